@@ -1,0 +1,57 @@
+#include "app/AppPaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+QString g_applicationFolder;
+
+QString withoutTrailingSeparator(QString folder)
+{
+    folder = QDir::fromNativeSeparators(folder);
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1String(":/")))
+        folder.chop(1);
+    return folder;
+}
+} // namespace
+
+namespace AppPaths {
+
+void SetApplicationFolder(const QString& folder) { g_applicationFolder = withoutTrailingSeparator(folder); }
+
+QString ApplicationFolder()
+{
+    if (g_applicationFolder.isEmpty())
+        g_applicationFolder = DefaultApplicationFolder();
+    return g_applicationFolder;
+}
+
+QString InApplicationFolder(const QString& name)
+{
+    const QString folder = ApplicationFolder();
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+QString DocumentFolder() { return InApplicationFolder(QStringLiteral("Res_")); }
+
+QString InDocumentFolder(const QString& name) { return DocumentFolder() + QLatin1Char('/') + name; }
+
+QString ExecutableBaseName()
+{
+    const QString path = QCoreApplication::applicationFilePath();
+    const QString base = QFileInfo(path).completeBaseName();
+    return base.isEmpty() ? QStringLiteral("pyx-dudor") : base;
+}
+
+QString ErrorLogPath() { return InApplicationFolder(ExecutableBaseName() + QStringLiteral("_errors.log")); }
+
+QString DefaultApplicationFolder()
+{
+    const QString home = qEnvironmentVariable("PYX_DUDOR_HOME");
+    if (!home.isEmpty())
+        return withoutTrailingSeparator(home);
+    return withoutTrailingSeparator(QCoreApplication::applicationDirPath());
+}
+
+} // namespace AppPaths

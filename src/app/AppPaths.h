@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+// Where the program keeps its own state: the application folder (the executable's folder, or the
+// folder named by PYX_DUDOR_HOME), the document folder Res_ below it, and the files in them.
+namespace AppPaths {
+
+// The application title that heads the caption and titles the message boxes.
+inline QString ApplicationTitle() { return QStringLiteral("Pyx Dudor"); }
+
+// Fixes the application folder; tests pass a temporary folder, main() the executable's folder.
+void SetApplicationFolder(const QString& folder);
+
+// The application folder, without a trailing separator (except for the root folder "/").
+QString ApplicationFolder();
+
+// Joins the application folder and a name without doubling the separator at a root folder.
+QString InApplicationFolder(const QString& name);
+
+// The document folder: application folder + "/Res_".
+QString DocumentFolder();
+
+// A path in the document folder.
+QString InDocumentFolder(const QString& name);
+
+// The executable's file name without its extension ("pyx-dudor").
+QString ExecutableBaseName();
+
+// The error log: executable name + "_errors.log" in the application folder.
+QString ErrorLogPath();
+
+// The folder main() uses: PYX_DUDOR_HOME when set, else the executable's folder.
+QString DefaultApplicationFolder();
+
+} // namespace AppPaths

@@ -1,0 +1,91 @@
+#include "settings/ShowMessage.h"
+
+#include "app/AppPaths.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QLocale>
+#include <QMessageBox>
+
+namespace {
+modMain::MessageResponder g_responder;
+
+constexpr int kPrintZone = 14;
+
+void appendToLog(const QString& prompt)
+{
+    const QString stamp = QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+    QFile log(AppPaths::ErrorLogPath());
+    // A log that cannot be written must not stop the message from being shown.
+    if (log.open(QIODevice::Append))
+        log.write(modMain::FormatLogLine(stamp, prompt));
+}
+
+short showBox(const modMain::MessageRequest& request)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(request.title);
+    box.setText(request.prompt);
+    switch (request.style & 0x70) {
+    case modMain::vbCritical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case modMain::vbQuestion:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case modMain::vbExclamation:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case modMain::vbInformation:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        break;
+    }
+    if ((request.style & 0x0F) == modMain::vbYesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        return box.exec() == QMessageBox::Yes ? modMain::vbYes : modMain::vbNo;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return modMain::vbOK;
+}
+} // namespace
+
+namespace modMain {
+
+QByteArray FormatLogLine(const QString& dateTime, const QString& prompt)
+{
+    QString line = dateTime;
+    // Pad to the start of the next print zone, as a PRINT with a comma does.
+    const int zoneStart = (line.size() / kPrintZone + 1) * kPrintZone;
+    line += QString(zoneStart - line.size(), QLatin1Char(' '));
+    QString text = prompt;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\t"));
+    line += text;
+    line += QLatin1String("\r\n");
+    return line.toUtf8();
+}
+
+short ShowMessage(const QString& prompt, int style, const QString& title, const QString& helpFile, int helpContext,
+                  bool logIt)
+{
+    Q_UNUSED(helpFile);
+    Q_UNUSED(helpContext);
+    // The critical icon always logs; the exclamation icon (48) shares its bit but does not.
+    if ((style & 0x70) == vbCritical)
+        logIt = true;
+    if (logIt)
+        appendToLog(prompt);
+
+    MessageRequest request{prompt, style, title, logIt};
+    if (g_responder)
+        return g_responder(request);
+    return showBox(request);
+}
+
+void SetMessageResponder(MessageResponder responder) { g_responder = std::move(responder); }
+
+} // namespace modMain

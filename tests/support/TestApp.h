@@ -1,0 +1,40 @@
+#pragma once
+
+#include "settings/ShowMessage.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+
+// A fresh temporary application folder for one test, set as the program's application folder.
+class TempAppFolder
+{
+public:
+    TempAppFolder();
+    QString path() const { return m_dir.path(); }
+    QString file(const QString& name) const { return m_dir.filePath(name); }
+    // Writes bytes to a file in the folder (creating sub-folders) and returns its path.
+    QString write(const QString& name, const QByteArray& bytes) const;
+    static QByteArray read(const QString& path);
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Answers message boxes for the person: each box takes the next scripted answer (OK when none is
+// left) and is recorded.
+class ScriptedMessages
+{
+public:
+    ScriptedMessages();
+    ~ScriptedMessages();
+    void answer(short button) { m_answers.append(button); }
+    const QList<modMain::MessageRequest>& shown() const { return m_shown; }
+    QStringList prompts() const;
+    void clear() { m_shown.clear(); }
+
+private:
+    QList<short> m_answers;
+    QList<modMain::MessageRequest> m_shown;
+};
