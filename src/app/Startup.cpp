@@ -1,0 +1,207 @@
+#include "app/Startup.h"
+
+#include "app/AppPaths.h"
+#include "documents/Caption.h"
+#include "documents/DocumentFiles.h"
+#include "settings/ShowMessage.h"
+#include "settings/modSettings.h"
+#include "ui/EditorPane.h"
+#include "ui/Twips.h"
+#include "ui/frmMain.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// A failure of one of the window-load steps, reported with its number and description.
+struct LoadFailure
+{
+    int number;
+    QString description;
+};
+
+QString setting(const QString& section, const QString& key, const QString& defaultValue)
+{
+    return modSettings::GetSetting(AppPaths::ApplicationTitle(), section, key, defaultValue);
+}
+
+// Settings text to a number; text that is no number fails the step.
+double toNumber(const QString& text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok)
+        throw LoadFailure{13, QStringLiteral("Type mismatch")};
+    return value;
+}
+
+long toWholeNumber(const QString& text) { return std::lround(toNumber(text)); }
+
+QString text(double number) { return QString::number(number, 'f', 0); }
+
+void loadGeometry(frmMain& form)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    const double screenHeight = Twips::FromPixels(area.height());
+    const double screenWidth = Twips::FromPixels(area.width());
+
+    const double height = toNumber(setting(QStringLiteral("Settings"), QStringLiteral("fH"), QStringLiteral("5265")));
+    form.SetGeometryTwips(0, 0, form.WidthTwips(), height);
+    const double width = toNumber(setting(QStringLiteral("Settings"), QStringLiteral("fW"), QStringLiteral("7000")));
+    form.SetGeometryTwips(0, 0, width, height);
+    const double top =
+        toNumber(setting(QStringLiteral("Settings"), QStringLiteral("fT"), text(screenHeight / 2 - height / 2)));
+    const double left =
+        toNumber(setting(QStringLiteral("Settings"), QStringLiteral("fL"), text(screenWidth / 2 - width / 2)));
+    form.SetGeometryTwips(top, left, width, height);
+}
+
+void loadSwitches(frmMain& form)
+{
+    switch (toWholeNumber(setting(QStringLiteral("Settings"), QStringLiteral("Wordwrap"), QStringLiteral("0")))) {
+    case 0:
+        form.menuItem(QStringLiteral("mnuWordWrap"))->setChecked(false);
+        form.rtfMain->SetRightMargin(Twips::NoWrapMargin);
+        break;
+    case 1:
+        form.menuItem(QStringLiteral("mnuWordWrap"))->setChecked(true);
+        form.rtfMain->SetRightMargin(form.rtfMain->WidthTwips() - 100);
+        break;
+    default:
+        break;
+    }
+    const bool autoSave =
+        toWholeNumber(setting(QStringLiteral("Settings"), QStringLiteral("AutoSaveEnabled"), QStringLiteral("0"))) != 0;
+    if (autoSave)
+        form.tmrAuto->start();
+    else
+        form.tmrAuto->stop();
+    form.menuItem(QStringLiteral("mnuAutoSave"))->setChecked(autoSave);
+    form.menuItem(QStringLiteral("mnuAutoSaveInterval"))->setEnabled(autoSave);
+    const bool tree =
+        toWholeNumber(setting(QStringLiteral("Settings"), QStringLiteral("ShowTree"), QStringLiteral("0"))) != 0;
+    form.menuItem(QStringLiteral("mnuFTree"))->setChecked(tree);
+}
+
+// Offers the text saved when the system last shut down with the program running.
+void offerRecovery(frmMain& form)
+{
+    if (toWholeNumber(setting(QStringLiteral("Errors"), QStringLiteral("BadUnload"), QStringLiteral("0"))) != 1)
+        return;
+    const QString title = AppPaths::ApplicationTitle();
+    const short answer = modMain::ShowMessage(
+        title + QStringLiteral(" was not shutdown correctly, would you like to recover the last open file?"),
+        modMain::vbYesNo + modMain::vbInformation, title, QString(), 0, true);
+    // Answered either way: the next start must not offer the same, ever older copy again.
+    modSettings::SaveSetting(title, QStringLiteral("Errors"), QStringLiteral("BadUnload"), QStringLiteral("0"));
+    if (answer != modMain::vbYes)
+        return;
+    const QString recovery = AppPaths::InDocumentFolder(QStringLiteral("bu_.tmp"));
+    const QString error = form.rtfMain->LoadFile(recovery);
+    if (!error.isEmpty())
+        throw LoadFailure{53, error};
+    form.CurrentFile = recovery;
+    form.AddFileToTree(recovery, recovery);
+    modMain::UpdateCaption(form, 1);
+}
+
+void loadWindow(frmMain& form)
+{
+    loadGeometry(form);
+    form.setWindowTitle(AppPaths::ApplicationTitle());
+    form.resetTree();
+    form.tvFiles->topLevelItem(0)->setExpanded(true);
+    if (!modMain::FolderExists(AppPaths::DocumentFolder()))
+        QDir().mkdir(AppPaths::DocumentFolder());
+    loadSwitches(form);
+    offerRecovery(form);
+    form.SkipExitPrompt = true;
+}
+
+void reportLoadFailure(const LoadFailure& failure)
+{
+    modMain::ShowMessage(QStringLiteral("Error number: ") + QString::number(failure.number) + kCrLf +
+                             QStringLiteral("Description: ") + failure.description + kCrLf +
+                             QStringLiteral("Source: frmMain") + kCrLf + QStringLiteral("Line: 0"),
+                         modMain::vbExclamation, AppPaths::ApplicationTitle(), QString(), 0, true);
+}
+
+void openUntitled(frmMain& form, const QString& untitledPath)
+{
+    form.AddFileToTree(modMain::GetFileName(untitledPath), untitledPath);
+    QFile file(untitledPath);
+    if (!file.exists() && file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        file.close();
+    form.CurrentFile = untitledPath;
+}
+
+// Asks whether to go on with a blank document after the command-line file failed to open.
+bool askForBlankDocument(const QString& path)
+{
+    const QString title = AppPaths::ApplicationTitle();
+    const QString prompt = title + QStringLiteral(" could not verify the path for the following file.") + kCrLf + kCrLf +
+                           QStringLiteral("Filename: ") + modMain::GetFileName(path) + kCrLf +
+                           QStringLiteral("Path: ") + path + kCrLf + kCrLf +
+                           QStringLiteral("Would you like to load a blank file instead?");
+    return modMain::ShowMessage(prompt, modMain::vbYesNo + modMain::vbExclamation, title, QString(), 0, true) ==
+           modMain::vbYes;
+}
+
+void switchUrlDetection(frmMain& form)
+{
+    bool ok = false;
+    const int autoUrl =
+        setting(QStringLiteral("Settings"), QStringLiteral("AutoURL"), QStringLiteral("0")).trimmed().toInt(&ok);
+    form.menuItem(QStringLiteral("mnuAutodetect"))->setChecked(ok && autoUrl == 1);
+}
+
+} // namespace
+
+namespace modMain {
+
+QString CommandLinePath(const QStringList& arguments)
+{
+    QString path = arguments.join(QLatin1Char(' '));
+    path.remove(QLatin1Char('"'));
+    return path;
+}
+
+bool StartUp(frmMain& form, const QString& path)
+{
+    const QString untitledPath = path.isEmpty() ? NewUntitledPath() : QString();
+    try {
+        loadWindow(form);
+    } catch (const LoadFailure& failure) {
+        reportLoadFailure(failure);
+    }
+
+    if (path.isEmpty()) {
+        openUntitled(form, untitledPath);
+    } else {
+        const QString error = form.rtfMain->LoadFile(path);
+        if (error.isEmpty()) {
+            form.CurrentFile = path;
+            form.AddFileToTree(path, form.CurrentFile);
+            UpdateCaption(form, 1);
+            form.rtfMain->SetSelStart(0);
+        } else if (askForBlankDocument(path)) {
+            openUntitled(form, NewUntitledPath());
+        } else {
+            form.closeByProgram();
+            return false;
+        }
+    }
+    switchUrlDetection(form);
+    return true;
+}
+
+} // namespace modMain

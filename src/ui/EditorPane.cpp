@@ -1,0 +1,356 @@
+#include "ui/EditorPane.h"
+
+#include "ui/Twips.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+using Sci = QsciScintillaBase;
+
+// The line end Enter inserts when the document has none yet.
+constexpr int kPlatformEolMode =
+#ifdef Q_OS_WIN
+    Sci::SC_EOL_CRLF;
+#else
+    Sci::SC_EOL_LF;
+#endif
+
+bool isCharacterKey(const QKeyEvent* key)
+{
+    const QString text = key->text();
+    if (text.isEmpty())
+        return false;
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QChar c = text.at(0);
+    return c.isPrint() || c == QLatin1Char('\r') || c == QLatin1Char('\t') || c == QLatin1Char('\b');
+}
+} // namespace
+
+EditorPane::EditorPane(QWidget* parent)
+    : QWidget(parent), m_sci(new QsciScintilla(this)), m_rightMargin(Twips::NoWrapMargin), m_textColour(Qt::black)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_sci);
+    setFocusProxy(m_sci);
+
+    // Bytes in, bytes out: UTF-8 display, but invalid bytes are kept as they are.
+    send(Sci::SCI_SETCODEPAGE, Sci::SC_CP_UTF8);
+    send(Sci::SCI_ALLOCATELINECHARACTERINDEX, Sci::SC_LINECHARACTERINDEX_UTF32);
+    send(Sci::SCI_SETEOLMODE, kPlatformEolMode);
+    m_sci->setUtf8(true);
+    m_sci->setMarginWidth(0, 0);
+    m_sci->setMarginWidth(1, 0);
+    m_sci->setMarginWidth(2, 0);
+    m_sci->setWrapMode(QsciScintilla::WrapNone);
+    m_sci->setContextMenuPolicy(Qt::NoContextMenu);
+    m_sci->setAcceptDrops(true);
+    m_sci->viewport()->setAcceptDrops(true);
+
+    m_sci->installEventFilter(this);
+    m_sci->viewport()->installEventFilter(this);
+
+    connect(m_sci, &QsciScintilla::textChanged, this, &EditorPane::Change);
+    connect(m_sci, &QsciScintilla::cursorPositionChanged, this, &EditorPane::ViewChanged);
+    connect(m_sci, &QsciScintillaBase::SCN_UPDATEUI, this, &EditorPane::ViewChanged);
+}
+
+long EditorPane::send(unsigned int message, unsigned long wParam, long lParam) const
+{
+    return m_sci->SendScintilla(message, wParam, lParam);
+}
+
+QString EditorPane::Text() const { return QString::fromUtf8(TextBytes()); }
+
+void EditorPane::SetText(const QString& text) { SetTextBytes(text.toUtf8()); }
+
+int EditorPane::TextLength() const { return posToChar(send(Sci::SCI_GETLENGTH)); }
+
+QByteArray EditorPane::TextBytes() const
+{
+    const long length = send(Sci::SCI_GETLENGTH);
+    const char* data = static_cast<const char*>(m_sci->SendScintillaPtrResult(Sci::SCI_GETCHARACTERPOINTER));
+    return data ? QByteArray(data, int(length)) : QByteArray();
+}
+
+void EditorPane::SetTextBytes(const QByteArray& bytes)
+{
+    // A new text is a new start: it is not recorded for undo (a big file would be held twice).
+    // Appending by length keeps NUL bytes, which a zero-terminated set would cut off.
+    send(Sci::SCI_SETUNDOCOLLECTION, 0);
+    send(Sci::SCI_CLEARALL);
+    if (!bytes.isEmpty())
+        m_sci->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
+    send(Sci::SCI_SETUNDOCOLLECTION, 1);
+    send(Sci::SCI_EMPTYUNDOBUFFER);
+    useLineEndOf(bytes);
+    send(Sci::SCI_GOTOPOS, 0);
+}
+
+QString EditorPane::LoadFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return tr("%1 is a folder, not a file.").arg(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return file.errorString();
+    SetTextBytes(bytes);
+    send(Sci::SCI_SETSAVEPOINT);
+    return QString();
+}
+
+void EditorPane::useLineEndOf(const QByteArray& bytes)
+{
+    int mode = kPlatformEolMode;
+    const int cr = bytes.indexOf('\r');
+    const int lf = bytes.indexOf('\n');
+    if (cr >= 0 && (lf < 0 || cr < lf))
+        mode = (cr + 1 < bytes.size() && bytes.at(cr + 1) == '\n') ? Sci::SC_EOL_CRLF : Sci::SC_EOL_CR;
+    else if (lf >= 0)
+        mode = Sci::SC_EOL_LF;
+    send(Sci::SCI_SETEOLMODE, mode);
+}
+
+long EditorPane::charToPos(int character) const
+{
+    if (character <= 0)
+        return 0;
+    const long line = send(Sci::SCI_LINEFROMINDEXPOSITION, character, Sci::SC_LINECHARACTERINDEX_UTF32);
+    const long lineStart = send(Sci::SCI_POSITIONFROMLINE, line);
+    const long lineStartChar = send(Sci::SCI_INDEXPOSITIONFROMLINE, line, Sci::SC_LINECHARACTERINDEX_UTF32);
+    const long rest = character - lineStartChar;
+    if (rest <= 0)
+        return lineStart;
+    const long pos = send(Sci::SCI_POSITIONRELATIVE, lineStart, rest);
+    // Past the end of the text the relative move fails (0): clamp to the end.
+    return pos > 0 ? pos : send(Sci::SCI_GETLENGTH);
+}
+
+int EditorPane::posToChar(long position) const
+{
+    const long line = send(Sci::SCI_LINEFROMPOSITION, position);
+    const long lineStart = send(Sci::SCI_POSITIONFROMLINE, line);
+    const long lineStartChar = send(Sci::SCI_INDEXPOSITIONFROMLINE, line, Sci::SC_LINECHARACTERINDEX_UTF32);
+    return int(lineStartChar + send(Sci::SCI_COUNTCHARACTERS, lineStart, position));
+}
+
+int EditorPane::SelStart() const { return posToChar(send(Sci::SCI_GETSELECTIONSTART)); }
+
+void EditorPane::SetSelStart(int position)
+{
+    const long pos = charToPos(position);
+    send(Sci::SCI_SETSEL, pos, pos);
+}
+
+int EditorPane::SelLength() const
+{
+    return posToChar(send(Sci::SCI_GETSELECTIONEND)) - posToChar(send(Sci::SCI_GETSELECTIONSTART));
+}
+
+void EditorPane::SetSelLength(int length)
+{
+    const int start = SelStart();
+    send(Sci::SCI_SETSEL, charToPos(start), charToPos(start + qMax(0, length)));
+}
+
+QString EditorPane::SelText() const { return m_sci->selectedText(); }
+
+void EditorPane::SetSelText(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    send(Sci::SCI_TARGETFROMSELECTION);
+    m_sci->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.constData());
+    const long end = send(Sci::SCI_GETTARGETEND);
+    send(Sci::SCI_SETSEL, end, end);
+}
+
+int EditorPane::Find(const QString& text, int start, int end, int options)
+{
+    if (text.isEmpty())
+        return -1;
+    const long length = send(Sci::SCI_GETLENGTH);
+    const long from = charToPos(qMax(0, start));
+    const long to = end < 0 ? length : qMin(length, charToPos(end));
+    if (from > to)
+        return -1;
+    const QByteArray needle = text.toUtf8();
+    send(Sci::SCI_SETSEARCHFLAGS, options & (Sci::SCFIND_WHOLEWORD | Sci::SCFIND_MATCHCASE));
+    send(Sci::SCI_SETTARGETRANGE, from, to);
+    const long found =
+        m_sci->SendScintilla(Sci::SCI_SEARCHINTARGET, static_cast<unsigned long>(needle.size()), needle.constData());
+    if (found < 0)
+        return -1;
+    send(Sci::SCI_SETSEL, found, send(Sci::SCI_GETTARGETEND));
+    return posToChar(found);
+}
+
+bool EditorPane::isWrapping() const { return m_rightMargin != Twips::NoWrapMargin; }
+
+int EditorPane::GetLineFromChar(int position) const
+{
+    const long pos = charToPos(position);
+    const long docLine = send(Sci::SCI_LINEFROMPOSITION, pos);
+    if (!isWrapping())
+        return int(docLine);
+    // Within a wrapped line, the piece is found from the vertical offset of the position.
+    const long display = send(Sci::SCI_VISIBLEFROMDOCLINE, docLine);
+    const long lineY = send(Sci::SCI_POINTYFROMPOSITION, 0, send(Sci::SCI_POSITIONFROMLINE, docLine));
+    const long posY = send(Sci::SCI_POINTYFROMPOSITION, 0, pos);
+    const long height = qMax(1L, send(Sci::SCI_TEXTHEIGHT, docLine));
+    return int(display + qMax(0L, (posY - lineY) / height));
+}
+
+int EditorPane::LineCount() const
+{
+    const long lines = send(Sci::SCI_GETLINECOUNT);
+    if (!isWrapping())
+        return int(lines);
+    return int(send(Sci::SCI_VISIBLEFROMDOCLINE, lines - 1) + send(Sci::SCI_WRAPCOUNT, lines - 1));
+}
+
+int EditorPane::FirstVisibleLine() const { return int(send(Sci::SCI_GETFIRSTVISIBLELINE)); }
+
+int EditorPane::LineIndex(int displayLine) const
+{
+    const long docLine = send(Sci::SCI_DOCLINEFROMVISIBLE, displayLine);
+    long pos = send(Sci::SCI_POSITIONFROMLINE, docLine);
+    const long piece = displayLine - send(Sci::SCI_VISIBLEFROMDOCLINE, docLine);
+    if (isWrapping() && piece > 0) {
+        const long y = send(Sci::SCI_POINTYFROMPOSITION, 0, pos) + piece * send(Sci::SCI_TEXTHEIGHT, docLine);
+        pos = send(Sci::SCI_POSITIONFROMPOINT, 0, y);
+    }
+    return posToChar(pos);
+}
+
+int EditorPane::LinesOnScreen() const { return int(send(Sci::SCI_LINESONSCREEN)); }
+
+int EditorPane::LineHeightPixels() const { return int(send(Sci::SCI_TEXTHEIGHT, 0)); }
+
+void EditorPane::Undo() { m_sci->undo(); }
+
+void EditorPane::Redo() { m_sci->redo(); }
+
+bool EditorPane::IsModified() const { return m_sci->isModified(); }
+
+void EditorPane::SetModified(bool modified) { m_sci->setModified(modified); }
+
+void EditorPane::SetRightMargin(double twips)
+{
+    m_rightMargin = twips;
+    m_sci->setWrapMode(isWrapping() ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);
+    Q_EMIT ViewChanged();
+}
+
+void EditorPane::SetTextIndent(double twips) { send(Sci::SCI_SETMARGINLEFT, 0, Twips::ToPixels(twips)); }
+
+QColor EditorPane::BackColor() const { return m_sci->paper(); }
+
+void EditorPane::SetBackColor(const QColor& colour)
+{
+    m_sci->setPaper(colour);
+    m_sci->SendScintilla(Sci::SCI_STYLESETBACK, Sci::STYLE_DEFAULT, colour);
+    m_sci->SendScintilla(Sci::SCI_STYLESETBACK, 0UL, colour);
+}
+
+void EditorPane::SetSelColor(const QColor& colour)
+{
+    m_textColour = colour;
+    m_sci->setColor(colour);
+    m_sci->SendScintilla(Sci::SCI_STYLESETFORE, Sci::STYLE_DEFAULT, colour);
+    m_sci->SendScintilla(Sci::SCI_STYLESETFORE, 0UL, colour);
+    m_sci->setCaretForegroundColor(colour);
+}
+
+QFont EditorPane::Font() const { return m_sci->font(); }
+
+void EditorPane::SetFont(const QFont& font)
+{
+    const QColor back = BackColor();
+    m_sci->setFont(font);
+    // Setting the font resets the default style's colours.
+    SetBackColor(back);
+    SetSelColor(m_textColour);
+    Q_EMIT ViewChanged();
+}
+
+double EditorPane::WidthTwips() const { return Twips::FromPixels(width()); }
+
+void EditorPane::SetMenuShortcuts(const QList<QKeySequence>& shortcuts) { m_menuShortcuts = shortcuts; }
+
+bool EditorPane::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+        // The menu's keys go to the menu, except a plain Del, which keeps deleting in the editor.
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(key->keyCombination());
+        if (key->keyCombination() != QKeyCombination(Qt::Key_Delete) && m_menuShortcuts.contains(pressed)) {
+            event->ignore();
+            return true;
+        }
+        break;
+    }
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        EditorKeyEvent args{key->key(), key->modifiers()};
+        Q_EMIT KeyDown(args);
+        if (args.keyCode == 0)
+            return true;
+        if (isCharacterKey(key))
+            Q_EMIT KeyPress(key->text());
+        break;
+    }
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        Q_EMIT MouseDown(mouse->button(), mouse->modifiers(), mouse->globalPosition().toPoint());
+        if (mouse->button() == Qt::RightButton)
+            return true;
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && watched == m_sci->viewport())
+            Q_EMIT Click();
+        break;
+    case QEvent::ContextMenu:
+        return true;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDropEvent*>(event);
+        if (drag->mimeData()->hasUrls()) {
+            drag->acceptProposedAction();
+            return true;
+        }
+        break;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (drop->mimeData()->hasUrls()) {
+            QStringList paths;
+            for (const QUrl& url : drop->mimeData()->urls())
+                if (url.isLocalFile())
+                    paths << url.toLocalFile();
+            drop->acceptProposedAction();
+            Q_EMIT FilesDropped(paths);
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}

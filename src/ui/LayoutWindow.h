@@ -1,0 +1,26 @@
+#pragma once
+
+class frmMain;
+
+// Placing the tree, grab area, gutter and editor; the splitter drag; the File Tree and Word Wrap
+// switches.
+namespace modMain {
+
+// Lays the window out with the tree split position (raised to the tree's minimum when the tree is
+// shown). A window too small to lay out gets "Cannot resize any further" and keeps its places.
+void LayoutWindow(frmMain& form, double& splitPosition);
+
+// True when the window's client area is narrower or lower than the smallest layout.
+bool IsWindowTooSmall(const frmMain& form);
+
+void SplitterMouseDown(frmMain& form);
+// x: the mouse's x within the grab area, in pixels.
+void SplitterMouseMove(frmMain& form, int x);
+void SplitterMouseUp(frmMain& form);
+
+// Shows or hides the tree, following Settings/ShowTree, and stores the new state.
+void ToggleFileTree(frmMain& form);
+// Switches word wrap, following the editor's right margin, and stores the new state.
+void ToggleWordWrap(frmMain& form);
+
+} // namespace modMain

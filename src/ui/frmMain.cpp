@@ -1,0 +1,227 @@
+#include "ui/frmMain.h"
+
+#include "app/AppPaths.h"
+#include "documents/Caption.h"
+#include "editing/EditCommands.h"
+#include "editing/LineGutter.h"
+#include "settings/ShowMessage.h"
+#include "ui/EditorPane.h"
+#include "ui/LayoutWindow.h"
+#include "ui/MenuTable.h"
+#include "ui/SplitterGrip.h"
+#include "ui/TreeIcons.h"
+#include "ui/Twips.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+const QString kRootKey = QStringLiteral("ROOT");
+const QString kRootText = QStringLiteral("Pyx_Dudor");
+constexpr double kDesignHeight = 5265;
+constexpr double kDesignWidth = 7000;
+} // namespace
+
+frmMain::frmMain(QWidget* parent) : QMainWindow(parent), m_client(new QWidget(this))
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(AppPaths::ApplicationTitle());
+    setWindowIcon(TreeIcons::Image(QStringLiteral("imgPYXN")));
+    setCentralWidget(m_client);
+    m_client->installEventFilter(this);
+    createControls();
+    createMenu();
+    wireMenu();
+    wireEditor();
+    resize(Twips::ToPixels(kDesignWidth), Twips::ToPixels(kDesignHeight));
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::createControls()
+{
+    rtfMain = new EditorPane(m_client);
+    rtfMain->setObjectName(QStringLiteral("rtfMain"));
+    rtfMain->SetFont(QFont(QStringLiteral("Arial")));
+
+    tvFiles = new QTreeWidget(m_client);
+    tvFiles->setObjectName(QStringLiteral("tvFiles"));
+    tvFiles->setHeaderHidden(true);
+    tvFiles->setColumnCount(1);
+    tvFiles->setContextMenuPolicy(Qt::NoContextMenu);
+
+    picLines = new LineGutter(rtfMain, m_client);
+    picLines->setObjectName(QStringLiteral("picLines"));
+    picLines->setFont(QFont(QStringLiteral("Verdana")));
+
+    imgSplitter = new SplitterGrip(m_client);
+    imgSplitter->setObjectName(QStringLiteral("imgSplitter"));
+
+    picSplitter = new QWidget(m_client);
+    picSplitter->setObjectName(QStringLiteral("picSplitter"));
+    picSplitter->setAutoFillBackground(true);
+    QPalette bar = picSplitter->palette();
+    bar.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+    picSplitter->setPalette(bar);
+    picSplitter->hide();
+
+    tmrLines = new QTimer(this);
+    tmrLines->setObjectName(QStringLiteral("tmrLines"));
+    tmrLines->setInterval(25);
+    connect(tmrLines, &QTimer::timeout, picLines, &LineGutter::DrawLineNumbers);
+    tmrLines->start();
+
+    tmrAuto = new QTimer(this);
+    tmrAuto->setObjectName(QStringLiteral("tmrAuto"));
+    tmrAuto->setInterval(60000);
+    tmrAuto->start();
+
+    connect(imgSplitter, &SplitterGrip::Pressed, this, [this] { modMain::SplitterMouseDown(*this); });
+    connect(imgSplitter, &SplitterGrip::Dragged, this, [this](int x) { modMain::SplitterMouseMove(*this, x); });
+    connect(imgSplitter, &SplitterGrip::Released, this, [this] { modMain::SplitterMouseUp(*this); });
+}
+
+void frmMain::createMenu()
+{
+    const MenuTable::Menus built = MenuTable::Build(menuBar());
+    m_actions = built.actions;
+    m_menus = built.menus;
+    QList<QKeySequence> shortcuts;
+    for (QAction* action : std::as_const(m_actions))
+        if (!action->shortcut().isEmpty())
+            shortcuts << action->shortcut();
+    rtfMain->SetMenuShortcuts(shortcuts);
+}
+
+void frmMain::on(const char* name, std::function<void()> handler)
+{
+    QAction* action = menuItem(QString::fromLatin1(name));
+    Q_ASSERT(action);
+    connect(action, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
+}
+
+void frmMain::wireMenu()
+{
+    // Edit
+    on("mnuUndo", [this] { modMain::EditUndo(*this); });
+    on("mnuRedo", [this] { modMain::EditRedo(*this); });
+    on("mnuCut", [this] { modMain::EditCut(*this); });
+    on("mnuCopy", [this] { modMain::EditCopy(*this); });
+    on("mnuPaste", [this] { modMain::EditPaste(*this); });
+    on("mnuDelete", [this] { modMain::EditDelete(*this); });
+    on("mnuSelectAll", [this] { modMain::EditSelectAll(*this); });
+    on("mnuWordWrap", [this] { modMain::ToggleWordWrap(*this); });
+    // Tools
+    on("mnuFTree", [this] { modMain::ToggleFileTree(*this); });
+}
+
+void frmMain::wireEditor()
+{
+    // The caption follows typing, clicks and text changes.
+    const auto refresh = [this] { modMain::UpdateCaption(*this, CurrentFile.isEmpty() ? 0 : 1); };
+    connect(rtfMain, &EditorPane::Change, this, [this, refresh] {
+        if (!CaptionLocked)
+            refresh();
+    });
+    connect(rtfMain, &EditorPane::Click, this, refresh);
+    connect(rtfMain, &EditorPane::KeyPress, this, refresh);
+    connect(rtfMain, &EditorPane::KeyDown, this, [this](EditorKeyEvent& key) {
+        // Ctrl+V alone pastes through the Paste command, never by the editor itself.
+        if (key.keyCode == Qt::Key_V && key.modifiers == Qt::ControlModifier) {
+            key.keyCode = 0;
+            modMain::EditPaste(*this);
+        }
+    });
+    connect(rtfMain, &EditorPane::MouseDown, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint& globalPos) {
+                if (button == Qt::RightButton)
+                    menu(QStringLiteral("mnuEdit"))->popup(globalPos);
+            });
+}
+
+QAction* frmMain::menuItem(const QString& name) const { return m_actions.value(name); }
+
+QMenu* frmMain::menu(const QString& name) const { return m_menus.value(name); }
+
+QTreeWidgetItem* frmMain::treeNode(const QString& key) const
+{
+    for (QTreeWidgetItemIterator it(tvFiles); *it; ++it)
+        if ((*it)->data(0, KeyRole).toString() == key)
+            return *it;
+    return nullptr;
+}
+
+void frmMain::resetTree()
+{
+    tvFiles->clear();
+    auto* root = new QTreeWidgetItem(tvFiles, QStringList(kRootText));
+    root->setData(0, KeyRole, kRootKey);
+    root->setIcon(0, TreeIcons::NodeIcon(QStringLiteral("imgPYXN"), QStringLiteral("imgPYXN")));
+}
+
+void frmMain::AddFileToTree(const QString& sFile, const QString& sTag)
+{
+    if (treeNode(sTag)) {
+        const QString crlf = QStringLiteral("\r\n");
+        const QString report =
+            QStringLiteral("An error occured whilst loading ") + sFile + QStringLiteral(".") + crlf + crlf +
+            QStringLiteral("Filename: ") + sFile + crlf + QStringLiteral("Path: ") + sTag + crlf +
+            QStringLiteral("Error: PYXN002") + crlf + crlf + QStringLiteral("Description: Unable to open file") +
+            crlf + crlf + QStringLiteral("Friendly description: Attempting to open a second instance of ") +
+            QStringLiteral("the same file, may cause problems when attempting to add the ") +
+            QStringLiteral("file to the treeview.");
+        modMain::ShowMessage(report, modMain::vbExclamation, AppPaths::ApplicationTitle(), QString(), 0, true);
+        return;
+    }
+    QTreeWidgetItem* root = treeNode(kRootKey);
+    if (!root) {
+        resetTree();
+        root = treeNode(kRootKey);
+    }
+    auto* node = new QTreeWidgetItem(root, QStringList(sFile));
+    node->setData(0, KeyRole, sTag);
+    node->setIcon(0, TreeIcons::NodeIcon(QStringLiteral("imgFiles"), QStringLiteral("imgActive_File")));
+    tvFiles->setCurrentItem(node);
+}
+
+double frmMain::ScaleWidth() const { return Twips::FromPixels(m_client->width()); }
+
+double frmMain::ScaleHeight() const { return Twips::FromPixels(m_client->height()); }
+
+double frmMain::HeightTwips() const { return Twips::FromPixels(height()); }
+
+double frmMain::WidthTwips() const { return Twips::FromPixels(width()); }
+
+void frmMain::SetGeometryTwips(double top, double left, double width, double height)
+{
+    resize(Twips::ToPixels(width), Twips::ToPixels(height));
+    move(Twips::ToPixels(left), Twips::ToPixels(top));
+}
+
+void frmMain::closeByProgram()
+{
+    m_closedByProgram = true;
+    close();
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    // The client area's size is what the layout works from: it changes with the window and with
+    // the menu bar's height.
+    if (watched == m_client && event->type() == QEvent::Resize && !isMinimized()) {
+        double split = 0;
+        modMain::LayoutWindow(*this, split);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    tmrLines->stop();
+    tmrAuto->stop();
+    event->accept();
+}

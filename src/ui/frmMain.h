@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+#include <functional>
+
+class EditorPane;
+class LineGutter;
+class QAction;
+class QMenu;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+class SplitterGrip;
+
+// The main window: owns the editor pane, the open-files tree, the gutter, the splitter, the timers
+// and the menu, and holds the state the commands share. Handlers are thin: each calls the
+// operation of the module that owns the feature.
+class frmMain : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // Controls, by the names the rest of the program uses.
+    EditorPane* rtfMain;
+    QTreeWidget* tvFiles;
+    LineGutter* picLines;
+    SplitterGrip* imgSplitter;
+    QWidget* picSplitter;
+    QTimer* tmrLines;
+    QTimer* tmrAuto;
+
+    // Shared state of the document commands.
+    QString CurrentFile;
+    QString LastBackupPath;
+    QString ClearMRUOnExit;
+    bool SkipExitPrompt = false;
+    bool CaptionLocked = false;
+    // Set while the splitter bar is being dragged.
+    bool SplitterDragging = false;
+
+    // A menu item or submenu by name (mnuOpen, nnuSave, mnuRecentFile0 ...); null when unknown.
+    QAction* menuItem(const QString& name) const;
+    QMenu* menu(const QString& name) const;
+
+    // Adds a document node under the root, keyed by the document's full path, and selects it. A
+    // key already in the tree is refused with a logged report.
+    void AddFileToTree(const QString& sFile, const QString& sTag);
+    // The tree node whose key is the path, or null.
+    QTreeWidgetItem* treeNode(const QString& key) const;
+    // Removes every node and adds the root again.
+    void resetTree();
+
+    // The client area and the window in twips.
+    double ScaleWidth() const;
+    double ScaleHeight() const;
+    double HeightTwips() const;
+    double WidthTwips() const;
+    void SetGeometryTwips(double top, double left, double width, double height);
+
+    // True once the program itself asked the window to close during start-up.
+    bool closedByProgram() const { return m_closedByProgram; }
+    void closeByProgram();
+
+    // The key used to store a tree node's document path.
+    static constexpr int KeyRole = Qt::UserRole + 1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createControls();
+    void createMenu();
+    void wireMenu();
+    void wireEditor();
+    void on(const char* name, std::function<void()> handler);
+
+    QWidget* m_client;
+    QHash<QString, QAction*> m_actions;
+    QHash<QString, QMenu*> m_menus;
+    bool m_closedByProgram = false;
+};
