@@ -1,0 +1,213 @@
+#include "RunningApp.h"
+
+#include "app/AppPaths.h"
+#include "ui/EditorPane.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+// Every byte value, invalid UTF-8, NUL bytes, every kind of line end and no final line end.
+QByteArray awkwardBytes()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes.append(char(i));
+    bytes += "\r\nwindows\nunix\rmac\r\n\r\r\n\n";
+    bytes += "caf\xc3\xa9 \xff\xfe broken \xc3 utf-8 \x00 nul\x00";
+    bytes += "last line without an end";
+    return bytes;
+}
+
+QWidget* editorWidget(frmMain& form) { return form.rtfMain->editorWidget(); }
+} // namespace
+
+class tst_EditorPane : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void awkwardBytesRoundTrip();
+    void enterUsesTheDocumentsLineEnd_data();
+    void enterUsesTheDocumentsLineEnd();
+    void positionsCountCharacters();
+    void findSelectsAndReturnsStart_data();
+    void findSelectsAndReturnsStart();
+    void selTextReplacesSelection();
+    void deleteKeyStillDeletesInTheEditor();
+    void menuKeysReachTheMenu_data();
+    void menuKeysReachTheMenu();
+    void ctrlVPastesOnce();
+    void copyWithoutSelectionIsReported();
+};
+
+void tst_EditorPane::awkwardBytesRoundTrip()
+{
+    RunningApp app;
+    const QByteArray bytes = awkwardBytes();
+    QVERIFY(bytes.contains('\0'));
+    const QString path = app.folder.write("awkward.bin", bytes);
+    QVERIFY(app.start(path));
+    QCOMPARE(app.form().rtfMain->TextBytes(), bytes);
+    // Loading again from what the editor holds changes nothing either.
+    app.form().rtfMain->SetTextBytes(app.form().rtfMain->TextBytes());
+    QCOMPARE(app.form().rtfMain->TextBytes(), bytes);
+}
+
+void tst_EditorPane::enterUsesTheDocumentsLineEnd_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::newRow("CR LF") << QByteArray("a\r\nb\nc") << QByteArray("\r\n");
+    QTest::newRow("LF") << QByteArray("a\nb\r\nc") << QByteArray("\n");
+    QTest::newRow("CR") << QByteArray("a\rb\nc") << QByteArray("\r");
+    QTest::newRow("none: the platform's") << QByteArray("abc") << QByteArray("\n");
+}
+
+void tst_EditorPane::enterUsesTheDocumentsLineEnd()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QByteArray, lineEnd);
+    RunningApp app;
+    QVERIFY(app.start(app.folder.write("doc.txt", document)));
+    EditorPane& editor = *app.form().rtfMain;
+    editor.SetSelStart(editor.TextLength());
+    editorWidget(app.form())->setFocus();
+    QTest::keyClick(editorWidget(app.form()), Qt::Key_Return);
+    QCOMPARE(editor.TextBytes(), document + lineEnd);
+}
+
+void tst_EditorPane::positionsCountCharacters()
+{
+    RunningApp app;
+    // "é" is two bytes in UTF-8 but one character; CR LF is two characters.
+    QVERIFY(app.start(app.folder.write("doc.txt", "\xc3\xa9t\xc3\xa9\r\nabc")));
+    EditorPane& editor = *app.form().rtfMain;
+    QCOMPARE(editor.TextLength(), 8);
+    editor.SetSelStart(6);
+    editor.SetSelLength(2);
+    QCOMPARE(editor.SelText(), QStringLiteral("bc"));
+    QCOMPARE(editor.SelStart(), 6);
+    QCOMPARE(editor.GetLineFromChar(6), 1);
+    QCOMPARE(editor.LineIndex(1), 5);
+    QCOMPARE(editor.LineCount(), 2);
+}
+
+void tst_EditorPane::findSelectsAndReturnsStart_data()
+{
+    QTest::addColumn<QString>("needle");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("options");
+    QTest::addColumn<int>("found");
+    // Text: "Alpha alphabet alpha"
+    QTest::newRow("any case") << "alpha" << 0 << 0 << 0;
+    QTest::newRow("match case") << "alpha" << 0 << 4 << 6;
+    QTest::newRow("whole word") << "alpha" << 1 << 2 << 15;
+    QTest::newRow("from a start") << "alpha" << 7 << 0 << 15;
+    QTest::newRow("missing") << "gamma" << 0 << 0 << -1;
+}
+
+void tst_EditorPane::findSelectsAndReturnsStart()
+{
+    QFETCH(QString, needle);
+    QFETCH(int, start);
+    QFETCH(int, options);
+    QFETCH(int, found);
+    RunningApp app;
+    QVERIFY(app.start(app.folder.write("doc.txt", "Alpha alphabet alpha")));
+    EditorPane& editor = *app.form().rtfMain;
+    editor.SetSelStart(3);
+    QCOMPARE(editor.Find(needle, start, -1, options), found);
+    if (found >= 0) {
+        QCOMPARE(editor.SelStart(), found);
+        QCOMPARE(editor.SelText().toLower(), needle.toLower());
+    } else {
+        QCOMPARE(editor.SelStart(), 3);
+    }
+}
+
+void tst_EditorPane::selTextReplacesSelection()
+{
+    RunningApp app;
+    QVERIFY(app.start(app.folder.write("doc.txt", "one two three")));
+    EditorPane& editor = *app.form().rtfMain;
+    editor.SetSelStart(4);
+    editor.SetSelLength(3);
+    editor.SetSelText(QStringLiteral("2\u00e9"));
+    QCOMPARE(editor.Text(), QStringLiteral("one 2\u00e9 three"));
+    QCOMPARE(editor.SelStart(), 6);
+    QCOMPARE(editor.SelLength(), 0);
+}
+
+void tst_EditorPane::deleteKeyStillDeletesInTheEditor()
+{
+    RunningApp app;
+    QVERIFY(app.start(app.folder.write("doc.txt", "abc")));
+    QSignalSpy menuDelete(app.form().menuItem("mnuDelete"), &QAction::triggered);
+    app.form().rtfMain->SetSelStart(1);
+    editorWidget(app.form())->setFocus();
+    QTest::keyClick(editorWidget(app.form()), Qt::Key_Delete);
+    QCOMPARE(app.form().rtfMain->TextBytes(), QByteArray("ac"));
+    QCOMPARE(menuDelete.count(), 0);
+}
+
+void tst_EditorPane::menuKeysReachTheMenu_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    // Keys the editing component binds to commands of its own.
+    QTest::newRow("Line numbers, Ctrl+L") << "mnuLNumber" << int(Qt::Key_L) << int(Qt::ControlModifier);
+    QTest::newRow("WordWrap, Ctrl+W") << "mnuWordWrap" << int(Qt::Key_W) << int(Qt::ControlModifier);
+    QTest::newRow("Redo, Ctrl+R") << "mnuRedo" << int(Qt::Key_R) << int(Qt::ControlModifier);
+    QTest::newRow("Clear, Shift+Del") << "mnuClear" << int(Qt::Key_Delete) << int(Qt::ShiftModifier);
+    QTest::newRow("Select All, Ctrl+A") << "mnuSelectAll" << int(Qt::Key_A) << int(Qt::ControlModifier);
+}
+
+void tst_EditorPane::menuKeysReachTheMenu()
+{
+    QFETCH(QString, item);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    RunningApp app;
+    QVERIFY(app.start(app.folder.write("doc.txt", "text")));
+    QSignalSpy triggered(app.form().menuItem(item), &QAction::triggered);
+    editorWidget(app.form())->setFocus();
+    QTest::keyClick(editorWidget(app.form()), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(triggered.count(), 1);
+}
+
+void tst_EditorPane::ctrlVPastesOnce()
+{
+    RunningApp app;
+    QVERIFY(app.start(app.folder.write("doc.txt", "ab")));
+    QApplication::clipboard()->setText(QStringLiteral("XY"));
+    app.form().rtfMain->SetSelStart(1);
+    editorWidget(app.form())->setFocus();
+    QTest::keyClick(editorWidget(app.form()), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(app.form().rtfMain->Text(), QStringLiteral("aXYb"));
+}
+
+void tst_EditorPane::copyWithoutSelectionIsReported()
+{
+    RunningApp app;
+    QVERIFY(app.start(app.folder.write("doc.txt", "ab")));
+    app.form().menuItem("mnuCopy")->trigger();
+    QCOMPARE(app.messages.prompts(), QStringList("No text to copy"));
+    QCOMPARE(app.messages.shown().first().title, QStringLiteral("Error"));
+    QCOMPARE(app.messages.shown().first().style, 48);
+    QVERIFY(TempAppFolder::read(AppPaths::ErrorLogPath()).contains("No text to copy"));
+    // Cut without a selection does nothing at all.
+    app.messages.clear();
+    app.form().menuItem("mnuCut")->trigger();
+    QVERIFY(app.messages.shown().isEmpty());
+    QCOMPARE(app.form().rtfMain->Text(), QStringLiteral("ab"));
+}
+
+QTEST_MAIN(tst_EditorPane)
+#include "tst_editorpane.moc"
