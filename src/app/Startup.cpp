@@ -1,7 +1,9 @@
 #include "app/Startup.h"
 
 #include "app/AppPaths.h"
+#include "appearance/modTheme.h"
 #include "documents/Caption.h"
+#include "documents/modRecent.h"
 #include "documents/DocumentFiles.h"
 #include "settings/ShowMessage.h"
 #include "settings/modSettings.h"
@@ -124,7 +126,13 @@ void loadWindow(frmMain& form)
         QDir().mkdir(AppPaths::DocumentFolder());
     loadSwitches(form);
     offerRecovery(form);
+    try {
+        modRecent::LoadRecentFiles(form);
+    } catch (const modSettings::SettingsError& error) {
+        throw LoadFailure{error.number, error.description};
+    }
     form.SkipExitPrompt = true;
+    modTheme::LoadTheme(form);
 }
 
 void reportLoadFailure(const LoadFailure& failure)
@@ -193,6 +201,7 @@ bool StartUp(frmMain& form, const QString& path)
             form.AddFileToTree(path, form.CurrentFile);
             UpdateCaption(form, 1);
             form.rtfMain->SetSelStart(0);
+            modTheme::LoadTheme(form);
         } else if (askForBlankDocument(path)) {
             openUntitled(form, NewUntitledPath());
         } else {

@@ -60,7 +60,11 @@ EditorPane::EditorPane(QWidget* parent)
     m_sci->installEventFilter(this);
     m_sci->viewport()->installEventFilter(this);
 
-    connect(m_sci, &QsciScintilla::textChanged, this, &EditorPane::Change);
+    connect(m_sci, &QsciScintilla::textChanged, this, [this] {
+        if (!m_settingText)
+            m_modified = true;
+        Q_EMIT Change();
+    });
     connect(m_sci, &QsciScintilla::cursorPositionChanged, this, &EditorPane::ViewChanged);
     connect(m_sci, &QsciScintillaBase::SCN_UPDATEUI, this, &EditorPane::ViewChanged);
 }
@@ -87,11 +91,14 @@ void EditorPane::SetTextBytes(const QByteArray& bytes)
 {
     // A new text is a new start: it is not recorded for undo (a big file would be held twice).
     // Appending by length keeps NUL bytes, which a zero-terminated set would cut off.
+    m_settingText = true;
     send(Sci::SCI_SETUNDOCOLLECTION, 0);
     send(Sci::SCI_CLEARALL);
     if (!bytes.isEmpty())
         m_sci->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
     send(Sci::SCI_SETUNDOCOLLECTION, 1);
+    m_settingText = false;
+    m_modified = false;
     send(Sci::SCI_EMPTYUNDOBUFFER);
     useLineEndOf(bytes);
     send(Sci::SCI_GOTOPOS, 0);
@@ -109,7 +116,6 @@ QString EditorPane::LoadFile(const QString& path)
     if (file.error() != QFileDevice::NoError)
         return file.errorString();
     SetTextBytes(bytes);
-    send(Sci::SCI_SETSAVEPOINT);
     return QString();
 }
 
@@ -244,9 +250,9 @@ void EditorPane::Undo() { m_sci->undo(); }
 
 void EditorPane::Redo() { m_sci->redo(); }
 
-bool EditorPane::IsModified() const { return m_sci->isModified(); }
+bool EditorPane::IsModified() const { return m_modified; }
 
-void EditorPane::SetModified(bool modified) { m_sci->setModified(modified); }
+void EditorPane::SetModified(bool modified) { m_modified = modified; }
 
 void EditorPane::SetRightMargin(double twips)
 {

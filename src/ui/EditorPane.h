@@ -68,6 +68,8 @@ public:
     // Undoes the last edit; Redo puts back what Undo took away.
     void Undo();
     void Redo();
+    // True once the text was edited since it was set or loaded, or since SetModified(false)
+    // (a successful write of the document).
     bool IsModified() const;
     void SetModified(bool modified);
 
@@ -116,4 +118,6 @@ private:
     double m_rightMargin;
     QColor m_textColour;
     QList<QKeySequence> m_menuShortcuts;
+    bool m_modified = false;
+    bool m_settingText = false;
 };

@@ -114,6 +114,17 @@ void ToggleFileTree(frmMain& form)
     relayout(form);
 }
 
+void ToggleLineNumbers(frmMain& form)
+{
+    const bool shown = Layout::SettingNumber(setting("ShowLines", "0")) != 0;
+    form.picLines->setVisible(!shown);
+    form.menuItem(QStringLiteral("mnuLNumber"))->setChecked(!shown);
+    store("ShowLines", shown ? "0" : "1");
+    if (!shown)
+        form.picLines->DrawLineNumbers();
+    relayout(form);
+}
+
 void ToggleWordWrap(frmMain& form)
 {
     const bool wrapping = form.rtfMain->RightMargin() != Twips::NoWrapMargin;

@@ -20,6 +20,8 @@ void SplitterMouseUp(frmMain& form);
 
 // Shows or hides the tree, following Settings/ShowTree, and stores the new state.
 void ToggleFileTree(frmMain& form);
+// Shows or hides the line-number gutter, following Settings/ShowLines, and stores the new state.
+void ToggleLineNumbers(frmMain& form);
 // Switches word wrap, following the editor's right margin, and stores the new state.
 void ToggleWordWrap(frmMain& form);
 

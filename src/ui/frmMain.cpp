@@ -1,10 +1,15 @@
 #include "ui/frmMain.h"
 
 #include "app/AppPaths.h"
+#include "appearance/modTheme.h"
 #include "documents/Caption.h"
+#include "documents/FileCommands.h"
+#include "documents/FileTree.h"
+#include "documents/modRecent.h"
 #include "editing/EditCommands.h"
 #include "editing/LineGutter.h"
 #include "settings/ShowMessage.h"
+#include "ui/CommonDialog.h"
 #include "ui/EditorPane.h"
 #include "ui/LayoutWindow.h"
 #include "ui/MenuTable.h"
@@ -16,6 +21,7 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -40,7 +46,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), m_client(new QWidget(th
     resize(Twips::ToPixels(kDesignWidth), Twips::ToPixels(kDesignHeight));
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain() { delete cDialog; }
 
 void frmMain::createControls()
 {
@@ -53,6 +59,9 @@ void frmMain::createControls()
     tvFiles->setHeaderHidden(true);
     tvFiles->setColumnCount(1);
     tvFiles->setContextMenuPolicy(Qt::NoContextMenu);
+    tvFiles->viewport()->installEventFilter(this);
+    connect(tvFiles, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { modMain::SwitchToNode(*this, node); });
+    cDialog = new CommonDialog(this);
 
     picLines = new LineGutter(rtfMain, m_client);
     picLines->setObjectName(QStringLiteral("picLines"));
@@ -106,6 +115,15 @@ void frmMain::on(const char* name, std::function<void()> handler)
 
 void frmMain::wireMenu()
 {
+    // File
+    on("mnuNewDocument", [this] { modMain::NewDocument(*this); });
+    on("mnuOpen", [this] { modMain::Open(*this); });
+    on("mnuClose", [this] { modMain::Close(*this); });
+    on("mnuCloseAll", [this] { modMain::CloseAll(*this); });
+    on("nnuSave", [this] { modMain::Save(*this); });
+    on("mnuSaveAs", [this] { modMain::SaveAs(*this); });
+    for (int i = 1; i <= 5; ++i)
+        on(QStringLiteral("mnuRecentFile%1").arg(i).toLatin1().constData(), [this, i] { modRecent::OpenRecentFile(*this, i); });
     // Edit
     on("mnuUndo", [this] { modMain::EditUndo(*this); });
     on("mnuRedo", [this] { modMain::EditRedo(*this); });
@@ -114,9 +132,16 @@ void frmMain::wireMenu()
     on("mnuPaste", [this] { modMain::EditPaste(*this); });
     on("mnuDelete", [this] { modMain::EditDelete(*this); });
     on("mnuSelectAll", [this] { modMain::EditSelectAll(*this); });
+    on("mnuClear", [this] { modMain::Clear(*this); });
     on("mnuWordWrap", [this] { modMain::ToggleWordWrap(*this); });
     // Tools
     on("mnuFTree", [this] { modMain::ToggleFileTree(*this); });
+    on("mnuLNumber", [this] { modMain::ToggleLineNumbers(*this); });
+    on("mnuThemeStandard", [this] { modTheme::ApplyTheme(*this, 1); });
+    on("mnuThemeDOS", [this] { modTheme::ApplyTheme(*this, 2); });
+    on("mnuThemeDOSEditor", [this] { modTheme::ApplyTheme(*this, 3); });
+    on("mnuThemeNightVision", [this] { modTheme::ApplyTheme(*this, 4); });
+    on("mnuClearMRU", [this] { modRecent::ClearMRU(*this); });
 }
 
 void frmMain::wireEditor()
@@ -212,9 +237,17 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
     // The client area's size is what the layout works from: it changes with the window and with
     // the menu bar's height.
-    if (watched == m_client && event->type() == QEvent::Resize && !isMinimized()) {
+    if (watched == m_client && rtfMain && event->type() == QEvent::Resize && !isMinimized()) {
         double split = 0;
         modMain::LayoutWindow(*this, split);
+    }
+    // A right click on the tree opens the File menu for the selected node; it does not select.
+    if (tvFiles && watched == tvFiles->viewport() && event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton) {
+            modMain::ShowTreeMenu(*this, mouse->globalPosition().toPoint());
+            return true;
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

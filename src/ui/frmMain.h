@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <functional>
 
+class CommonDialog;
 class EditorPane;
 class LineGutter;
 class QAction;
@@ -25,13 +26,14 @@ public:
     ~frmMain() override;
 
     // Controls, by the names the rest of the program uses.
-    EditorPane* rtfMain;
-    QTreeWidget* tvFiles;
-    LineGutter* picLines;
-    SplitterGrip* imgSplitter;
-    QWidget* picSplitter;
-    QTimer* tmrLines;
-    QTimer* tmrAuto;
+    EditorPane* rtfMain = nullptr;
+    QTreeWidget* tvFiles = nullptr;
+    LineGutter* picLines = nullptr;
+    SplitterGrip* imgSplitter = nullptr;
+    QWidget* picSplitter = nullptr;
+    QTimer* tmrLines = nullptr;
+    QTimer* tmrAuto = nullptr;
+    CommonDialog* cDialog = nullptr;
 
     // Shared state of the document commands.
     QString CurrentFile;

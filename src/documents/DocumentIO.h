@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class frmMain;
+
+// Reading and writing documents for the file commands: every failure is shown and logged, and
+// nothing is lost (a failed read changes nothing, a failed write leaves the old file whole and
+// the text in the editor).
+namespace modMain {
+
+// Reads a document's bytes. On failure shows why and returns false.
+bool ReadDocument(const QString& path, QByteArray* bytes);
+
+// Writes the editor's text to path, atomically. On failure shows why and returns false.
+bool WriteEditorText(frmMain& form, const QString& path);
+
+// Brings a document into the editor: reads it, then shows the loading caption, puts the text in
+// and shows the document caption with the caret at the start. Returns false, changing nothing,
+// when the file cannot be read.
+bool LoadDocument(frmMain& form, const QString& path);
+
+// Before the editor's text is dropped: when it holds edits that have not reached the document's
+// file, asks whether to save first. Returns false when the command must stop (a save that did
+// not happen).
+bool OfferToSaveEdits(frmMain& form);
+
+} // namespace modMain

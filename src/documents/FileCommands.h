@@ -1,0 +1,17 @@
+#pragma once
+
+class frmMain;
+
+// The File menu's New, Open, Save, Save As and Close, and the Edit menu's Clear.
+namespace modMain {
+
+void NewDocument(frmMain& form);
+void Open(frmMain& form);
+// Saves the current document (an untitled one through Save As). True when the text was written.
+bool Save(frmMain& form);
+// Saves under a name chosen in the Save As dialog. True when the text was written.
+bool SaveAs(frmMain& form);
+void Close(frmMain& form);
+void Clear(frmMain& form);
+
+} // namespace modMain
