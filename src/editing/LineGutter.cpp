@@ -6,8 +6,8 @@
 
 #include <QPainter>
 
-const QColor LineGutter::kNumberColour(0xAB, 0xAB, 0xAB);
-const QColor LineGutter::kCaretLineColour(0xFF, 0xFF, 0xE1);
+const QColor LineGutter::kNumberColour(0x80, 0x80, 0x80);
+const QColor LineGutter::kCaretLineColour(0xC0, 0x40, 0x00);
 const QColor LineGutter::kBackColour(0xE0, 0xE0, 0xE0);
 
 LineGutter::LineGutter(EditorPane* editor, QWidget* parent) : QWidget(parent), m_editor(editor)

@@ -14,8 +14,9 @@ class LineGutter : public QWidget
     Q_OBJECT
 
 public:
-    // Stand-ins for the two system colours the gutter uses: the application workspace colour for
-    // the numbers and the tool-tip background colour for the caret's line.
+    // Fixed stand-ins for the two system colours the gutter uses: the application workspace grey
+    // for the numbers, and for the caret's line a dark orange in place of the pale tool-tip
+    // background, which cannot be read on the gutter's light grey.
     static const QColor kNumberColour;
     static const QColor kCaretLineColour;
     static const QColor kBackColour;

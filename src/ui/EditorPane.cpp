@@ -53,6 +53,9 @@ EditorPane::EditorPane(QWidget* parent)
     m_sci->setMarginWidth(1, 0);
     m_sci->setMarginWidth(2, 0);
     m_sci->setWrapMode(QsciScintilla::WrapNone);
+    // The horizontal scroll bar follows the widest line seen instead of a fixed width.
+    send(Sci::SCI_SETSCROLLWIDTH, 1);
+    send(Sci::SCI_SETSCROLLWIDTHTRACKING, 1);
     m_sci->setContextMenuPolicy(Qt::NoContextMenu);
     m_sci->setAcceptDrops(true);
     m_sci->viewport()->setAcceptDrops(true);
