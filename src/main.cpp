@@ -1,4 +1,5 @@
 #include "app/AppPaths.h"
+#include "app/SessionEnd.h"
 #include "app/Startup.h"
 #include "ui/frmMain.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char* argv[])
     AppPaths::SetApplicationFolder(AppPaths::DefaultApplicationFolder());
 
     frmMain window;
+    SessionEnd::Install(app, window);
     if (!modMain::StartUp(window, modMain::CommandLinePath(QApplication::arguments().mid(1))))
         return 0;
     window.show();

@@ -86,6 +86,8 @@ short ShowMessage(const QString& prompt, int style, const QString& title, const 
     return showBox(request);
 }
 
+void LogMessage(const QString& prompt) { appendToLog(prompt); }
+
 void SetMessageResponder(MessageResponder responder) { g_responder = std::move(responder); }
 
 } // namespace modMain

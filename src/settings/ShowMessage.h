@@ -25,6 +25,9 @@ enum MessageResult : short { vbOK = 1, vbYes = 6, vbNo = 7 };
 short ShowMessage(const QString& prompt, int style, const QString& title, const QString& helpFile = QString(),
                   int helpContext = 0, bool logIt = false);
 
+// Appends a message to the error log without showing it (for a failure already reported once).
+void LogMessage(const QString& prompt);
+
 // One message as the program asked for it; what a responder receives.
 struct MessageRequest
 {

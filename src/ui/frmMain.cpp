@@ -1,6 +1,7 @@
 #include "ui/frmMain.h"
 
 #include "app/AppPaths.h"
+#include "app/Shutdown.h"
 #include "appearance/modTheme.h"
 #include "documents/Caption.h"
 #include "documents/FileCommands.h"
@@ -8,6 +9,7 @@
 #include "documents/modRecent.h"
 #include "editing/EditCommands.h"
 #include "editing/LineGutter.h"
+#include "editing/modTimer.h"
 #include "settings/ShowMessage.h"
 #include "ui/CommonDialog.h"
 #include "ui/EditorPane.h"
@@ -88,6 +90,7 @@ void frmMain::createControls()
     tmrAuto->setObjectName(QStringLiteral("tmrAuto"));
     tmrAuto->setInterval(60000);
     tmrAuto->start();
+    connect(tmrAuto, &QTimer::timeout, this, [this] { modTimer::AutoSaveTick(*this); });
 
     connect(imgSplitter, &SplitterGrip::Pressed, this, [this] { modMain::SplitterMouseDown(*this); });
     connect(imgSplitter, &SplitterGrip::Dragged, this, [this](int x) { modMain::SplitterMouseMove(*this, x); });
@@ -122,6 +125,8 @@ void frmMain::wireMenu()
     on("mnuCloseAll", [this] { modMain::CloseAll(*this); });
     on("nnuSave", [this] { modMain::Save(*this); });
     on("mnuSaveAs", [this] { modMain::SaveAs(*this); });
+    on("mnuExit", [this] { modMain::ExitCommand(*this); });
+    on("mnuExitSave", [this] { modMain::ExitSaveCommand(*this); });
     for (int i = 1; i <= 5; ++i)
         on(QStringLiteral("mnuRecentFile%1").arg(i).toLatin1().constData(), [this, i] { modRecent::OpenRecentFile(*this, i); });
     // Edit
@@ -142,6 +147,12 @@ void frmMain::wireMenu()
     on("mnuThemeDOSEditor", [this] { modTheme::ApplyTheme(*this, 3); });
     on("mnuThemeNightVision", [this] { modTheme::ApplyTheme(*this, 4); });
     on("mnuClearMRU", [this] { modRecent::ClearMRU(*this); });
+    connect(menuItem(QStringLiteral("mnuAutoSave")), &QAction::triggered, this,
+            [this](bool checked) { modTimer::ToggleAutoSave(*this, checked); });
+    on("mnuAutoSaveInterval", [this] { modTimer::ShowIntervalDialog(*this); });
+    on("mnuPromptExit", [this] { modMain::TogglePromptOnExit(*this); });
+    on("mnuPromptIfChanged", [this] { modMain::TogglePromptIfChanged(*this); });
+    connect(menu(QStringLiteral("mnuTools")), &QMenu::aboutToShow, this, [this] { modMain::RefreshToolsMenu(*this); });
 }
 
 void frmMain::wireEditor()
@@ -217,20 +228,41 @@ double frmMain::ScaleWidth() const { return Twips::FromPixels(m_client->width())
 
 double frmMain::ScaleHeight() const { return Twips::FromPixels(m_client->height()); }
 
-double frmMain::HeightTwips() const { return Twips::FromPixels(height()); }
+double frmMain::HeightTwips() const
+{
+    return height() == m_setPixels.height() ? m_setTwips[3] : Twips::FromPixels(height());
+}
 
-double frmMain::WidthTwips() const { return Twips::FromPixels(width()); }
+double frmMain::WidthTwips() const { return width() == m_setPixels.width() ? m_setTwips[2] : Twips::FromPixels(width()); }
+
+double frmMain::TopTwips() const { return y() == m_setPixels.y() ? m_setTwips[0] : Twips::FromPixels(y()); }
+
+double frmMain::LeftTwips() const { return x() == m_setPixels.x() ? m_setTwips[1] : Twips::FromPixels(x()); }
 
 void frmMain::SetGeometryTwips(double top, double left, double width, double height)
 {
     resize(Twips::ToPixels(width), Twips::ToPixels(height));
     move(Twips::ToPixels(left), Twips::ToPixels(top));
+    m_setPixels = QRect(x(), y(), this->width(), this->height());
+    m_setTwips[0] = top;
+    m_setTwips[1] = left;
+    m_setTwips[2] = width;
+    m_setTwips[3] = height;
 }
 
 void frmMain::closeByProgram()
 {
     m_closedByProgram = true;
+    // The program's own close asks nothing.
+    SkipExitPrompt = true;
     close();
+}
+
+void frmMain::closeForSessionEnd()
+{
+    m_sessionEnding = true;
+    close();
+    m_sessionEnding = false;
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
@@ -254,7 +286,10 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
-    tmrLines->stop();
-    tmrAuto->stop();
+    if (!modMain::CloseQuery(*this, m_sessionEnding)) {
+        event->ignore();
+        return;
+    }
+    modMain::Unload(*this);
     event->accept();
 }

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QRect>
 #include <functional>
 
 class CommonDialog;
@@ -43,6 +44,9 @@ public:
     bool CaptionLocked = false;
     // Set while the splitter bar is being dragged.
     bool SplitterDragging = false;
+    // Auto-save: minutes counted towards the next save, and whether a failed save was reported.
+    int AutoSaveCount = 1;
+    bool AutoSaveFailureReported = false;
 
     // A menu item or submenu by name (mnuOpen, nnuSave, mnuRecentFile0 ...); null when unknown.
     QAction* menuItem(const QString& name) const;
@@ -59,13 +63,19 @@ public:
     // The client area and the window in twips.
     double ScaleWidth() const;
     double ScaleHeight() const;
+    // The window's size and place in twips: the values last set while the window has not moved or
+    // changed size since, so that stored measures come back exactly.
     double HeightTwips() const;
     double WidthTwips() const;
+    double TopTwips() const;
+    double LeftTwips() const;
     void SetGeometryTwips(double top, double left, double width, double height);
 
     // True once the program itself asked the window to close during start-up.
     bool closedByProgram() const { return m_closedByProgram; }
     void closeByProgram();
+    // Closes the window because the desktop session ends (logout, shutdown, SIGTERM, SIGHUP).
+    void closeForSessionEnd();
 
     // The key used to store a tree node's document path.
     static constexpr int KeyRole = Qt::UserRole + 1;
@@ -85,4 +95,7 @@ private:
     QHash<QString, QAction*> m_actions;
     QHash<QString, QMenu*> m_menus;
     bool m_closedByProgram = false;
+    bool m_sessionEnding = false;
+    QRect m_setPixels;
+    double m_setTwips[4] = {0, 0, 0, 0}; // top, left, width, height
 };

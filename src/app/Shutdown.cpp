@@ -1,0 +1,176 @@
+#include "app/Shutdown.h"
+
+#include "app/AppPaths.h"
+#include "app/AtomicWrite.h"
+#include "documents/DocumentFiles.h"
+#include "documents/FileCommands.h"
+#include "documents/modRecent.h"
+#include "settings/ShowMessage.h"
+#include "settings/modSettings.h"
+#include "ui/EditorPane.h"
+#include "ui/frmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QTimer>
+
+namespace {
+QString prompt(const char* key)
+{
+    return modSettings::GetSetting(AppPaths::ApplicationTitle(), QStringLiteral("Prompt"), QString::fromLatin1(key),
+                                   QStringLiteral("0"));
+}
+
+void storePrompt(const char* key, const char* value)
+{
+    modSettings::SaveSetting(AppPaths::ApplicationTitle(), QStringLiteral("Prompt"), QString::fromLatin1(key),
+                             QString::fromLatin1(value));
+}
+
+int wholeNumber(const QString& text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok ? int(value) : 0;
+}
+
+// The editor's text at the moment the session ends, for the next start to offer back.
+void writeRecoveryCopy(frmMain& form)
+{
+    modSettings::SaveSetting(AppPaths::ApplicationTitle(), QStringLiteral("Errors"), QStringLiteral("BadUnload"),
+                             QStringLiteral("1"));
+    AtomicWrite::WriteFile(AppPaths::InDocumentFolder(QStringLiteral("bu_.tmp")), form.rtfMain->TextBytes());
+}
+
+bool askToSave()
+{
+    return modMain::ShowMessage(QStringLiteral("Would you like to save your work first?"),
+                                modMain::vbYesNo + modMain::vbQuestion, AppPaths::ApplicationTitle()) == modMain::vbYes;
+}
+
+void finishClose(frmMain& form)
+{
+    if (form.ClearMRUOnExit == QLatin1String("Yes"))
+        modSettings::DeleteRecentFileEntries();
+    modRecent::LoadRecentFilesReported(form);
+}
+} // namespace
+
+namespace modMain {
+
+void ExitCommand(frmMain& form)
+{
+    if (prompt("On_Exit") == QLatin1String("1"))
+        form.SkipExitPrompt = false;
+    form.close();
+}
+
+void ExitSaveCommand(frmMain& form)
+{
+    Save(form);
+    ExitCommand(form);
+}
+
+void TogglePromptOnExit(frmMain& form)
+{
+    QAction* onExit = form.menuItem(QStringLiteral("mnuPromptExit"));
+    QAction* ifChanged = form.menuItem(QStringLiteral("mnuPromptIfChanged"));
+    if (wholeNumber(prompt("On_Exit")) != 0) {
+        onExit->setChecked(false);
+        ifChanged->setEnabled(false);
+        ifChanged->setChecked(false);
+        storePrompt("On_Exit", "0");
+        storePrompt("OIC", "0");
+    } else {
+        onExit->setChecked(true);
+        ifChanged->setEnabled(true);
+        storePrompt("On_Exit", "1");
+    }
+}
+
+void TogglePromptIfChanged(frmMain& form)
+{
+    const bool on = wholeNumber(prompt("OIC")) != 0;
+    form.menuItem(QStringLiteral("mnuPromptIfChanged"))->setChecked(!on);
+    storePrompt("OIC", on ? "0" : "1");
+}
+
+void RefreshToolsMenu(frmMain& form)
+{
+    form.menuItem(QStringLiteral("mnuClearMRU"))->setEnabled(form.menuItem(QStringLiteral("mnuRecentFile0"))->isVisible());
+    QAction* onExit = form.menuItem(QStringLiteral("mnuPromptExit"));
+    QAction* ifChanged = form.menuItem(QStringLiteral("mnuPromptIfChanged"));
+    const bool enabled = prompt("On_Exit") == QLatin1String("1");
+    onExit->setChecked(enabled);
+    ifChanged->setEnabled(enabled);
+    if (!enabled)
+        ifChanged->setChecked(false);
+    onExit->setText(enabled ? QStringLiteral("... On Exit [ Enabled ]") : QStringLiteral("... On Exit [ Disabled ]"));
+    if (enabled)
+        ifChanged->setChecked(prompt("OIC") == QLatin1String("1"));
+}
+
+bool CloseQuery(frmMain& form, bool sessionEnding)
+{
+    if (sessionEnding) {
+        // Nothing is asked while the session ends: the recovery copy keeps the text.
+        writeRecoveryCopy(form);
+        finishClose(form);
+        return true;
+    }
+    bool asked = false;
+    if (!form.SkipExitPrompt) {
+        const bool onlyIfChanged = prompt("OIC") == QLatin1String("1");
+        if (!onlyIfChanged || BackupDiffers(form.CurrentFile)) {
+            asked = true;
+            if (askToSave()) {
+                SaveAs(form);
+                return false;
+            }
+        }
+        form.SkipExitPrompt = true;
+    }
+    // Edits that have not reached the document's file are never dropped without a question.
+    if (!asked && form.rtfMain->IsModified() && askToSave()) {
+        const bool ownFile = !form.CurrentFile.isEmpty() && !IsUntitledPath(form.CurrentFile);
+        if (!(ownFile ? Save(form) : SaveAs(form)))
+            return false;
+    }
+    finishClose(form);
+    return true;
+}
+
+void SaveWindowState(frmMain& form)
+{
+    EditorPane& editor = *form.rtfMain;
+    editor.SetSelStart(0);
+    editor.SetSelLength(editor.TextLength());
+    editor.SetSelLength(0);
+    const QString app = AppPaths::ApplicationTitle();
+    const QString settings = QStringLiteral("Settings");
+    const auto number = [](double twips) { return QString::number(twips, 'f', 0); };
+    modSettings::SaveSetting(app, settings, QStringLiteral("fH"), number(form.HeightTwips()));
+    modSettings::SaveSetting(app, settings, QStringLiteral("fW"), number(form.WidthTwips()));
+    modSettings::SaveSetting(app, settings, QStringLiteral("fT"), number(form.TopTwips()));
+    modSettings::SaveSetting(app, settings, QStringLiteral("fL"), number(form.LeftTwips()));
+    modSettings::SaveSetting(app, QStringLiteral("MRU"), QStringLiteral("RTS"), QString(""));
+    modSettings::SaveSetting(app, QStringLiteral("MRU"), QStringLiteral("OF"), QString(""));
+}
+
+void Unload(frmMain& form)
+{
+    form.tmrAuto->stop();
+    form.tmrLines->stop();
+    SaveWindowState(form);
+    const QString scratch = AppPaths::InDocumentFolder(QStringLiteral("ftemp.tmp"));
+    if (FileExists(scratch))
+        QFile::remove(scratch);
+    // The other windows of the program go with the main window.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != &form && window->isVisible() && window->parentWidget() == &form)
+            window->close();
+}
+
+} // namespace modMain

@@ -1,0 +1,95 @@
+#include "editing/frmAutoSaveInterval.h"
+
+#include "app/AppPaths.h"
+#include "settings/ShowMessage.h"
+#include "settings/modSettings.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <cmath>
+
+namespace {
+const QString kMinsKey = QStringLiteral("AutoSaveMins");
+
+QString storedMinutes()
+{
+    return modSettings::GetSetting(AppPaths::ApplicationTitle(), QStringLiteral("Settings"), kMinsKey,
+                                   QStringLiteral("1099"));
+}
+} // namespace
+
+frmAutoSaveInterval::frmAutoSaveInterval(QWidget* owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("frmAutoSaveInterval"));
+    setWindowTitle(QStringLiteral("Autosave Interval"));
+    auto* layout = new QGridLayout(this);
+    auto* explanation = new QLabel(QStringLiteral("By default, the autosave feature is run every 5 minutes when "
+                                                  "enabled. To change the interval, enter a new value below "
+                                                  "(minimum: 1 min)."),
+                                   this);
+    explanation->setWordWrap(true);
+    layout->addWidget(explanation, 0, 0, 1, 3);
+    layout->addWidget(new QLabel(QStringLiteral("Interval:"), this), 1, 0);
+
+    txtMins = new QComboBox(this);
+    txtMins->setObjectName(QStringLiteral("txtMins"));
+    txtMins->setEditable(true);
+    // A flat one-pixel border instead of the sunken frame.
+    txtMins->setStyleSheet(QStringLiteral("QComboBox { border: 1px solid #808080; padding: 1px 4px; }"));
+    for (int minutes : {1, 2, 3, 4, 5})
+        txtMins->addItem(QString::number(minutes));
+    for (int minutes = 10; minutes <= 60; minutes += 5)
+        txtMins->addItem(QString::number(minutes));
+    layout->addWidget(txtMins, 1, 1);
+    layout->addWidget(new QLabel(QStringLiteral("Minutes"), this), 1, 2);
+
+    auto* shApply = new QFrame(this);
+    shApply->setObjectName(QStringLiteral("shApply"));
+    shApply->setFrameShape(QFrame::Box);
+    auto* frameLayout = new QGridLayout(shApply);
+    frameLayout->setContentsMargins(8, 2, 8, 2);
+    lblApply = new QLabel(QStringLiteral("Apply"), shApply);
+    lblApply->setObjectName(QStringLiteral("lblApply"));
+    lblApply->setCursor(Qt::PointingHandCursor);
+    lblApply->installEventFilter(this);
+    frameLayout->addWidget(lblApply);
+    layout->addWidget(shApply, 2, 2);
+
+    // A missing interval (read with a marker default) becomes the standard 5 at once.
+    bool ok = false;
+    const double stored = storedMinutes().trimmed().toDouble(&ok);
+    long minutes = ok ? std::lround(stored) : 5;
+    if (minutes == 1099) {
+        minutes = 5;
+        modSettings::SaveSetting(AppPaths::ApplicationTitle(), QStringLiteral("Settings"), kMinsKey, QStringLiteral("5"));
+    }
+    txtMins->setEditText(QString::number(minutes));
+}
+
+void frmAutoSaveInterval::Apply()
+{
+    bool ok = false;
+    const double value = txtMins->currentText().trimmed().toDouble(&ok);
+    if (ok && value != 0) {
+        modSettings::SaveSetting(AppPaths::ApplicationTitle(), QStringLiteral("Settings"), kMinsKey,
+                                 txtMins->currentText());
+        accept();
+        return;
+    }
+    modMain::ShowMessage(QStringLiteral("Error: Invalid characters detected.\r\n\r\nValue must be numeric only"),
+                         modMain::vbExclamation, AppPaths::ApplicationTitle());
+    txtMins->setFocus();
+}
+
+bool frmAutoSaveInterval::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lblApply && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        Apply();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
