@@ -1,5 +1,8 @@
 #include "app/Shell.h"
 
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusReply>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
@@ -25,6 +28,23 @@ bool Start(const QString& program, const QStringList& arguments)
     if (g_handler)
         return g_handler(Request{Request::StartProgram, program, arguments});
     return QProcess::startDetached(program, arguments);
+}
+
+bool ShowProperties(const QString& path)
+{
+    if (g_handler)
+        return g_handler(Request{Request::ShowProperties, path, {}});
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    QDBusInterface fileManager(QStringLiteral("org.freedesktop.FileManager1"),
+                               QStringLiteral("/org/freedesktop/FileManager1"),
+                               QStringLiteral("org.freedesktop.FileManager1"), bus);
+    if (!fileManager.isValid())
+        return false;
+    const QDBusMessage reply = fileManager.call(QStringLiteral("ShowItemProperties"),
+                                                QStringList(QUrl::fromLocalFile(path).toString()), QString());
+    return reply.type() == QDBusMessage::ReplyMessage;
 }
 
 void SetHandler(Handler handler) { g_handler = std::move(handler); }

@@ -10,7 +10,7 @@ namespace Shell {
 
 struct Request
 {
-    enum Kind { OpenUrl, StartProgram } kind;
+    enum Kind { OpenUrl, StartProgram, ShowProperties } kind;
     QString target;      // the address, file path or program
     QStringList arguments; // for StartProgram
 };
@@ -20,6 +20,10 @@ bool Open(const QString& target);
 
 // Starts a program on its own, not waiting for it. Returns true when it started.
 bool Start(const QString& program, const QStringList& arguments = QStringList());
+
+// Asks the desktop's file manager to show a file's properties window. False when the desktop
+// offers no such service.
+bool ShowProperties(const QString& path);
 
 // Replaces the desktop with a function (tests record the requests); empty restores the desktop.
 using Handler = std::function<bool(const Request&)>;

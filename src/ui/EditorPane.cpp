@@ -2,6 +2,7 @@
 
 #include "ui/Twips.h"
 
+#include <Qsci/qsciprinter.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <QContextMenuEvent>
@@ -178,13 +179,25 @@ void EditorPane::SetSelLength(int length)
 
 QString EditorPane::SelText() const { return m_sci->selectedText(); }
 
-void EditorPane::SetSelText(const QString& text)
+void EditorPane::SetSelText(const QString& text) { SetSelBytes(text.toUtf8()); }
+
+void EditorPane::SetSelBytes(const QByteArray& bytes)
 {
-    const QByteArray bytes = text.toUtf8();
     send(Sci::SCI_TARGETFROMSELECTION);
     m_sci->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.constData());
     const long end = send(Sci::SCI_GETTARGETEND);
     send(Sci::SCI_SETSEL, end, end);
+}
+
+bool EditorPane::PrintTo(QPrinter* printer)
+{
+    // Printed in black on white whatever the theme, with the editor's font.
+    QsciPrinter* sciPrinter = dynamic_cast<QsciPrinter*>(printer);
+    if (!sciPrinter)
+        return false;
+    sciPrinter->setWrapMode(QsciScintilla::WrapWord);
+    send(Sci::SCI_SETPRINTCOLOURMODE, Sci::SC_PRINT_BLACKONWHITE);
+    return sciPrinter->printRange(m_sci) != 0;
 }
 
 int EditorPane::Find(const QString& text, int start, int end, int options)

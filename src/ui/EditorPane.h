@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class QPrinter;
 class QsciScintilla;
 
 // A key press as the editor's KeyDown event offers it: setting keyCode to 0 stops the editor from
@@ -48,6 +49,13 @@ public:
     void SetSelLength(int length);
     QString SelText() const;
     void SetSelText(const QString& text);
+
+    // Replaces the selection with bytes exactly as given (any line ends, any 8-bit text), leaving
+    // the caret after them.
+    void SetSelBytes(const QByteArray& bytes);
+
+    // Prints the whole text on a printer the caller has set up. False when nothing could be printed.
+    bool PrintTo(QPrinter* printer);
 
     // Searches forward from start to end (-1: the end of the text); options 2 whole words, 4 match
     // case. Selects a match and returns its start, else returns -1 and leaves the selection.

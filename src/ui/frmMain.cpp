@@ -6,6 +6,8 @@
 #include "documents/Caption.h"
 #include "documents/FileCommands.h"
 #include "documents/FileTree.h"
+#include "documents/OtherFileCommands.h"
+#include "documents/PrintDocument.h"
 #include "documents/modRecent.h"
 #include "editing/EditCommands.h"
 #include "editing/LineGutter.h"
@@ -126,6 +128,12 @@ void frmMain::wireMenu()
     on("nnuSave", [this] { modMain::Save(*this); });
     on("mnuSaveAs", [this] { modMain::SaveAs(*this); });
     on("mnuExit", [this] { modMain::ExitCommand(*this); });
+    on("mnuReOpen", [this] { modMain::ReOpenOriginal(*this); });
+    on("mnuPrint", [this] { modMain::PrintDocument(*this); });
+    on("mnuProperties", [this] { modMain::Properties(*this); });
+    on("mnuNewWindow", [this] { modMain::NewWindow(*this); });
+    on("mnuClearBackup", [this] { modMain::ClearBackups(*this); });
+    connect(menu(QStringLiteral("mnuFile")), &QMenu::aboutToShow, this, [this] { modMain::FileMenuOpening(*this); });
     on("mnuExitSave", [this] { modMain::ExitSaveCommand(*this); });
     for (int i = 1; i <= 5; ++i)
         on(QStringLiteral("mnuRecentFile%1").arg(i).toLatin1().constData(), [this, i] { modRecent::OpenRecentFile(*this, i); });
@@ -172,6 +180,8 @@ void frmMain::wireEditor()
             modMain::EditPaste(*this);
         }
     });
+    connect(rtfMain, &EditorPane::FilesDropped, this,
+            [this](const QStringList& paths) { modMain::FileDropped(*this, paths); });
     connect(rtfMain, &EditorPane::MouseDown, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint& globalPos) {
                 if (button == Qt::RightButton)

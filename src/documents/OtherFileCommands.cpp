@@ -1,0 +1,135 @@
+#include "documents/OtherFileCommands.h"
+
+#include "app/AppPaths.h"
+#include "app/AtomicWrite.h"
+#include "app/Shell.h"
+#include "appearance/modTheme.h"
+#include "documents/Caption.h"
+#include "documents/DocumentFiles.h"
+#include "documents/DocumentIO.h"
+#include "documents/FileProperties.h"
+#include "settings/ShowMessage.h"
+#include "ui/EditorPane.h"
+#include "ui/frmMain.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTreeWidget>
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString title() { return AppPaths::ApplicationTitle(); }
+
+// The documents open in this window: their files must survive Clear Backups.
+QSet<QString> openDocuments(const frmMain& form)
+{
+    QSet<QString> open;
+    for (QTreeWidgetItemIterator it(form.tvFiles); *it; ++it)
+        open.insert(QFileInfo((*it)->data(0, frmMain::KeyRole).toString()).absoluteFilePath());
+    if (!form.CurrentFile.isEmpty())
+        open.insert(QFileInfo(form.CurrentFile).absoluteFilePath());
+    return open;
+}
+
+void reportDropFailure(const QString& path)
+{
+    modMain::ShowMessage(QStringLiteral("An unknown error has occured whilst processing this file, the operation "
+                                        "will now be cancelled") +
+                             kCrLf + kCrLf + QStringLiteral("Filename: ") + modMain::GetFileName(path) + kCrLf +
+                             QStringLiteral("Path: ") + path,
+                         modMain::vbExclamation, title(), QString(), 0, true);
+}
+} // namespace
+
+namespace modMain {
+
+void FileMenuOpening(frmMain& form)
+{
+    form.menuItem(QStringLiteral("mnuReOpen"))->setEnabled(!form.LastBackupPath.isEmpty());
+}
+
+void ReOpenOriginal(frmMain& form)
+{
+    if (ShowMessage(QStringLiteral("Are you sure you wish to restore the original file?"), vbYesNo + vbQuestion,
+                    title()) != vbYes)
+        return;
+    if (form.LastBackupPath.isEmpty()) {
+        ShowMessage(QStringLiteral("No original to restore"), vbInformation, title());
+        return;
+    }
+    if (!FileExists(form.LastBackupPath)) {
+        ShowMessage(QStringLiteral("Cannot restore original, ") + form.LastBackupPath +
+                        QStringLiteral(" is missing or invalid"),
+                    vbCritical, title(), QString(), 0, true);
+        return;
+    }
+    QByteArray original;
+    if (!ReadDocument(form.LastBackupPath, &original))
+        return;
+    form.rtfMain->SetTextBytes(original);
+    // The restored text is the current document's until it is saved.
+    form.rtfMain->SetModified(true);
+    form.rtfMain->SetSelStart(0);
+    modTheme::LoadTheme(form);
+}
+
+void ClearBackups(frmMain& form)
+{
+    const QDir folder(AppPaths::DocumentFolder());
+    const QSet<QString> open = openDocuments(form);
+    bool deletedAll = true;
+    bool found = false;
+    for (const QFileInfo& file : folder.entryInfoList({QStringLiteral("*.pyxn")}, QDir::Files | QDir::Hidden)) {
+        if (open.contains(file.absoluteFilePath()))
+            continue;
+        found = true;
+        deletedAll = QFile::remove(file.absoluteFilePath()) && deletedAll;
+    }
+    if (found && deletedAll)
+        form.menuItem(QStringLiteral("mnuReOpen"))->setEnabled(false);
+}
+
+void Properties(frmMain& form)
+{
+    if (IsUntitledPath(form.CurrentFile))
+        return;
+    QString error;
+    if (!modProperties::ShowFileProperties(form.CurrentFile, &form, &error))
+        ShowMessage(QStringLiteral("An error has occured whilst trying to show the properties dialog for: ") +
+                        form.CurrentFile + kCrLf + kCrLf + QStringLiteral("Error: 53") + kCrLf + kCrLf +
+                        QStringLiteral("Description: ") + error,
+                    vbExclamation, title(), QString(), 0, true);
+}
+
+void NewWindow(frmMain&) { Shell::Start(QCoreApplication::applicationFilePath()); }
+
+void FileDropped(frmMain& form, const QStringList& paths)
+{
+    if (paths.isEmpty()) {
+        reportDropFailure(form.CurrentFile);
+        return;
+    }
+    const QString path = paths.first();
+    form.setWindowTitle(GetFileName(path));
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+        reportDropFailure(path);
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        reportDropFailure(path);
+        return;
+    }
+    form.rtfMain->SetSelBytes(bytes);
+    AtomicWrite::WriteFile(AppPaths::InDocumentFolder(QStringLiteral("ftemp.tmp")), form.rtfMain->TextBytes());
+    form.CurrentFile = path;
+    form.AddFileToTree(GetFileName(form.CurrentFile), form.CurrentFile);
+    UpdateCaption(form, 1);
+}
+
+} // namespace modMain
