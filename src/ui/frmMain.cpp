@@ -12,6 +12,7 @@
 #include "editing/EditCommands.h"
 #include "editing/LineGutter.h"
 #include "editing/modTimer.h"
+#include "help/modHelp.h"
 #include "settings/ShowMessage.h"
 #include "ui/CommonDialog.h"
 #include "ui/EditorPane.h"
@@ -160,6 +161,14 @@ void frmMain::wireMenu()
     on("mnuAutoSaveInterval", [this] { modTimer::ShowIntervalDialog(*this); });
     on("mnuPromptExit", [this] { modMain::TogglePromptOnExit(*this); });
     on("mnuPromptIfChanged", [this] { modMain::TogglePromptIfChanged(*this); });
+    // Help
+    on("mnuContents", [this] { modHelp::Contents(*this); });
+    on("mnuHomepage", [this] { modHelp::Homepage(*this); });
+    on("mnuFeedback", [this] { modHelp::Feedback(*this); });
+    on("mnuNewVersion", [this] { modHelp::CheckForNewVersion(*this); });
+    on("mnuAbout", [this] { modHelp::ShowAbout(*this); });
+    on("mnuDeclaration", [this] { modHelp::ShowCredits(*this); });
+    connect(menu(QStringLiteral("mnuHelp")), &QMenu::aboutToShow, this, [this] { modHelp::HelpMenuOpening(*this); });
     connect(menu(QStringLiteral("mnuTools")), &QMenu::aboutToShow, this, [this] { modMain::RefreshToolsMenu(*this); });
 }
 

@@ -1,0 +1,61 @@
+#include "help/modHelp.h"
+
+#include "app/AppPaths.h"
+#include "app/Shell.h"
+#include "documents/DocumentFiles.h"
+#include "help/WebLinks.h"
+#include "help/frmAbout.h"
+#include "help/frmDeclaration.h"
+#include "settings/ShowMessage.h"
+#include "ui/frmMain.h"
+
+#include <QAction>
+
+namespace modHelp {
+
+QString HelpFilePath() { return AppPaths::InApplicationFolder(QStringLiteral("help.html")); }
+
+void HelpMenuOpening(frmMain& form)
+{
+    form.menuItem(QStringLiteral("mnuHomepage"))->setText(AppPaths::ApplicationTitle() + QStringLiteral(" Homepage"));
+}
+
+void Contents(frmMain&)
+{
+    const QString help = HelpFilePath();
+    if (modMain::FileExists(help)) {
+        Shell::Open(help);
+        return;
+    }
+    const QString title = AppPaths::ApplicationTitle();
+    if (modMain::ShowMessage(QStringLiteral("Help files not present\r\n\r\nWould you like to visit the homepage instead?"),
+                             modMain::vbYesNo + modMain::vbInformation, title, QString(), 0, true) == modMain::vbYes)
+        Shell::Open(WebLinks::SupportPage());
+}
+
+void Homepage(frmMain&) { Shell::Open(WebLinks::SupportPage()); }
+
+void Feedback(frmMain&) { Shell::Open(WebLinks::ContactPage()); }
+
+void CheckForNewVersion(frmMain&)
+{
+    const QString prompt = QStringLiteral("This feature will now take you to the ") + AppPaths::ApplicationTitle() +
+                           QStringLiteral("\r\ndownload page, are you sure you want to continue?");
+    if (modMain::ShowMessage(prompt, modMain::vbYesNo + modMain::vbQuestion,
+                             QStringLiteral("Internet Connection Required"), QString(), 0, true) == modMain::vbYes)
+        Shell::Open(WebLinks::SupportPage());
+}
+
+void ShowAbout(frmMain& form)
+{
+    frmAbout about(&form);
+    about.exec();
+}
+
+void ShowCredits(frmMain& form)
+{
+    frmDeclaration credits(&form);
+    credits.exec();
+}
+
+} // namespace modHelp
