@@ -46,6 +46,24 @@ void addUntitledDocument(frmMain& form)
     form.AddFileToTree(modMain::GetFileName(form.CurrentFile), form.CurrentFile);
 }
 
+// The current document's node: the node keyed by CurrentFile, or, when a backup copy was loaded in
+// place of a missing file, the node of that file (the selected one first).
+QTreeWidgetItem* currentNode(frmMain& form)
+{
+    if (QTreeWidgetItem* node = form.treeNode(form.CurrentFile))
+        return node;
+    const auto standsFor = [&form](const QTreeWidgetItem* node) {
+        return node && node->parent() &&
+               modMain::BackupPathFor(node->data(0, frmMain::KeyRole).toString()) == form.CurrentFile;
+    };
+    if (standsFor(form.tvFiles->currentItem()))
+        return form.tvFiles->currentItem();
+    for (QTreeWidgetItemIterator it(form.tvFiles); *it; ++it)
+        if (standsFor(*it))
+            return *it;
+    return nullptr;
+}
+
 void emptyEditor(frmMain& form)
 {
     form.rtfMain->SetTextBytes(QByteArray());
@@ -75,8 +93,10 @@ void NewDocument(frmMain& form)
 
 void Open(frmMain& form)
 {
-    if (form.rtfMain->TextLength() != 0 && ask(QStringLiteral("Would you like to save your work first?")))
-        Save(form);
+    // A save asked for that did not happen (a failed write, a cancelled Save As) keeps the text.
+    if (form.rtfMain->TextLength() != 0 && ask(QStringLiteral("Would you like to save your work first?")) &&
+        !Save(form))
+        return;
     form.cDialog->CancelError = false;
     form.cDialog->DialogTitle = QStringLiteral("Open File");
     form.cDialog->Filter = kOpenFilter;
@@ -134,7 +154,7 @@ void Close(frmMain& form)
         ask(QStringLiteral("Would you like to save your work first?")) && !Save(form))
         return;
     // Close acts on the current document's node, whichever node happens to be selected.
-    QTreeWidgetItem* node = form.treeNode(form.CurrentFile);
+    QTreeWidgetItem* node = currentNode(form);
     if (node && node->parent()) {
         QTreeWidgetItem* parent = node->parent();
         const int index = parent->indexOfChild(node);
