@@ -1,0 +1,313 @@
+#include "Figures.h"
+
+#include "Inputs.h"
+
+#include "app/AppPaths.h"
+#include "app/Startup.h"
+#include "documents/FileCommands.h"
+#include "documents/FileTree.h"
+#include "editing/LineGutter.h"
+#include "ui/EditorPane.h"
+#include "ui/frmMain.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QProcess>
+#include <QTimer>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 MB = 1024 * 1024;
+QString g_only;
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
+// The median of several runs of a piece of work, in milliseconds.
+double timeMs(const std::function<void()>& work, int runs = 3)
+{
+    QList<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times << timer.nsecsElapsed() / 1e6;
+    }
+    return median(times);
+}
+
+double commandMs(const QString& command, int runs = 3)
+{
+    return timeMs([&] { QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), command}); }, runs);
+}
+
+// Reading a file and counting its line ends: the least any editor must do to open it.
+double readAndCountMs(const QString& path)
+{
+    return timeMs([&] {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+        static char buffer[1 << 20];
+        qint64 lines = 0;
+        ssize_t got;
+        while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
+            for (const char* p = buffer; (p = static_cast<const char*>(std::memchr(p, '\n', buffer + got - p)));
+                 ++p)
+                ++lines;
+        ::close(fd);
+        if (lines < 0)
+            std::puts("");
+    });
+}
+
+void row(const char* name, double value, double baseline, const char* unit, const char* target)
+{
+    if (!g_only.isEmpty() && !QString::fromLatin1(name).contains(g_only, Qt::CaseInsensitive))
+        return;
+    const QString v = QString::number(value, 'f', 2) + QLatin1Char(' ') + QLatin1String(unit);
+    const QString b = baseline > 0 ? QString::number(baseline, 'f', 2) + QLatin1Char(' ') + QLatin1String(unit)
+                                   : QStringLiteral("-");
+    const QString r = baseline > 0 ? QString::number(value / baseline, 'f', 2) + QLatin1Char('x') : QStringLiteral("-");
+    std::printf("%-52s %12s %12s %8s  %s\n", name, qPrintable(v), qPrintable(b), qPrintable(r), target);
+    std::fflush(stdout);
+}
+
+bool wanted(const char* name)
+{
+    return g_only.isEmpty() || QString::fromLatin1(name).contains(g_only, Qt::CaseInsensitive);
+}
+
+// Runs this program again in a child mode and returns the numbers it prints.
+QList<double> child(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QCoreApplication::applicationFilePath(), arguments);
+    process.waitForFinished(600000);
+    QList<double> numbers;
+    for (const QByteArray& word : process.readAllStandardOutput().simplified().split(' '))
+        numbers << word.toDouble();
+    return numbers;
+}
+
+// A started main window on a document, in its own application folder.
+struct Editor
+{
+    explicit Editor(const QString& appFolder, const QString& file)
+    {
+        QDir().mkpath(appFolder);
+        AppPaths::SetApplicationFolder(appFolder);
+        modMain::StartUp(form, file);
+        form.show();
+        QApplication::processEvents();
+    }
+    frmMain form;
+};
+
+void settle(frmMain& form)
+{
+    QApplication::processEvents();
+    form.rtfMain->editorWidget()->repaint();
+    form.picLines->DrawLineNumbers();
+    form.picLines->repaint();
+    QApplication::processEvents();
+}
+
+void openFigures(const QString& folder)
+{
+    struct Case
+    {
+        const char* name;
+        const char* memoryName;
+        QString file;
+    };
+    const QList<Case> cases{
+        {"open 50 MB", "peak memory after opening 50 MB", folder + QStringLiteral("/text50.txt")},
+        {"open 100 MB", "peak memory after opening 100 MB", folder + QStringLiteral("/text100.txt")},
+        {"open a single 20 MB line", nullptr, folder + QStringLiteral("/line20.txt")},
+    };
+    for (const Case& c : cases) {
+        if (!wanted(c.name) && !(c.memoryName && wanted(c.memoryName)))
+            continue;
+        QList<double> opens, peaks;
+        for (int i = 0; i < 3; ++i) {
+            const QList<double> result = child({QStringLiteral("--open"), folder + QStringLiteral("/app-open"), c.file});
+            opens << result.value(0);
+            peaks << result.value(1);
+        }
+        row(c.name, median(opens), readAndCountMs(c.file), "ms", "<= 10x");
+        if (c.memoryName) {
+            const double sizeMb = QFileInfo(c.file).size() / double(MB);
+            row(c.memoryName, median(peaks) / 1024.0, 2 * sizeMb + 80, "MB", "<= 1x (2x size + 80 MB)");
+        }
+    }
+}
+
+void keyPressFigure(const QString& folder)
+{
+    if (!wanted("key press at the end of 1,000,000 lines"))
+        return;
+    Editor editor(folder + QStringLiteral("/app-key"), folder + QStringLiteral("/lines1m.txt"));
+    EditorPane& pane = *editor.form.rtfMain;
+    pane.SetSelStart(pane.TextLength());
+    pane.editorWidget()->setFocus();
+    settle(editor.form);
+    const double ms = timeMs(
+        [&] {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+            QApplication::sendEvent(pane.editorWidget(), &press);
+            QApplication::sendEvent(pane.editorWidget(), &release);
+            settle(editor.form);
+        },
+        21);
+    row("key press at the end of 1,000,000 lines", ms, 0, "ms", "<= 2 ms");
+}
+
+void gutterFigure(const QString& folder)
+{
+    if (!wanted("gutter tick"))
+        return;
+    const auto tick = [](const QString& app, const QString& file) {
+        Editor editor(app, file);
+        editor.form.menuItem(QStringLiteral("mnuLNumber"))->trigger();
+        editor.form.rtfMain->SetSelStart(editor.form.rtfMain->TextLength() / 2);
+        settle(editor.form);
+        return timeMs(
+            [&] {
+                editor.form.picLines->update();
+                editor.form.picLines->repaint();
+            },
+            51);
+    };
+    const double small = tick(folder + QStringLiteral("/app-g1"), folder + QStringLiteral("/lines1k.txt"));
+    const double large = tick(folder + QStringLiteral("/app-g2"), folder + QStringLiteral("/lines1m.txt"));
+    row("gutter tick, 1,000,000 lines vs 1,000 lines", large, small, "ms", "<= 1.2x");
+}
+
+void idleFigures(const QString& folder)
+{
+    const QList<std::pair<const char*, QString>> cases{
+        {"CPU in 10 s idle, 50 MB document", folder + QStringLiteral("/text50.txt")},
+        {"CPU in 10 s idle, single 20 MB line", folder + QStringLiteral("/line20.txt")},
+    };
+    for (const auto& [name, file] : cases) {
+        if (!wanted(name))
+            continue;
+        const QList<double> result = child({QStringLiteral("--idle"), folder + QStringLiteral("/app-idle"), file,
+                                            QStringLiteral("10")});
+        row(name, result.value(0), 0, "s", file.contains(QLatin1String("line20")) ? "<= 0.5 s" : "<= 0.02 s");
+    }
+}
+
+void saveAndSwitchFigures(const QString& folder)
+{
+    const QString a = folder + QStringLiteral("/text50.txt");
+    if (wanted("save of a 50 MB document")) {
+        Editor editor(folder + QStringLiteral("/app-save"), a);
+        const double save = timeMs([&] { modMain::Save(editor.form); });
+        const double cp = commandMs(QStringLiteral("cp '%1' '%2/copy.txt'").arg(a, folder));
+        row("save of a 50 MB document", save, cp, "ms", "<= 2x");
+    }
+    if (wanted("switch between two 50 MB documents")) {
+        const QString b = folder + QStringLiteral("/text50b.txt");
+        QFile::copy(a, b);
+        Editor editor(folder + QStringLiteral("/app-switch"), a);
+        const double open = timeMs([&] { editor.form.rtfMain->LoadFile(b); });
+        editor.form.rtfMain->LoadFile(a);
+        editor.form.AddFileToTree(QStringLiteral("b"), b);
+        QTreeWidgetItem* nodeA = editor.form.treeNode(a);
+        QTreeWidgetItem* nodeB = editor.form.treeNode(b);
+        bool toB = true;
+        const double change = timeMs(
+            [&] {
+                modMain::SwitchToNode(editor.form, toB ? nodeB : nodeA);
+                settle(editor.form);
+                toB = !toB;
+            },
+            4);
+        row("switch between two 50 MB documents", change, open, "ms", "<= 2.5x");
+    }
+}
+
+long cpuMicroseconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec * 1000000L + usage.ru_utime.tv_usec + usage.ru_stime.tv_sec * 1000000L +
+           usage.ru_stime.tv_usec;
+}
+
+long peakKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+} // namespace
+
+namespace Figures {
+
+void RunAll(const QString& folder, const QString& only)
+{
+    g_only = only;
+    std::fprintf(stderr, "generating inputs...\n");
+    BenchInputs::WriteText(folder + QStringLiteral("/text50.txt"), 50 * MB);
+    BenchInputs::WriteText(folder + QStringLiteral("/text100.txt"), 100 * MB);
+    BenchInputs::WriteSingleLine(folder + QStringLiteral("/line20.txt"), 20 * MB);
+    BenchInputs::WriteShortLines(folder + QStringLiteral("/lines1m.txt"), 1000000);
+    BenchInputs::WriteShortLines(folder + QStringLiteral("/lines1k.txt"), 1000);
+    openFigures(folder);
+    keyPressFigure(folder);
+    gutterFigure(folder);
+    idleFigures(folder);
+    saveAndSwitchFigures(folder);
+}
+
+int ChildOpen(const QString& appFolder, const QString& file)
+{
+    QElapsedTimer timer;
+    timer.start();
+    Editor editor(appFolder, file);
+    settle(editor.form);
+    const double ms = timer.nsecsElapsed() / 1e6;
+    std::printf("%.2f %ld\n", ms, peakKilobytes());
+    return 0;
+}
+
+int ChildIdle(const QString& appFolder, const QString& file, int seconds)
+{
+    Editor editor(appFolder, file);
+    editor.form.activateWindow();
+    editor.form.rtfMain->editorWidget()->setFocus();
+    settle(editor.form);
+    // Let start-up work finish before the idle window is measured.
+    QTimer::singleShot(1000, [] { QApplication::exit(); });
+    QApplication::exec();
+    const long before = cpuMicroseconds();
+    QTimer::singleShot(seconds * 1000, [] { QApplication::exit(); });
+    QApplication::exec();
+    std::printf("%.3f\n", (cpuMicroseconds() - before) / 1e6);
+    return 0;
+}
+
+} // namespace Figures

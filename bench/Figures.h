@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// The benchmark's figures. Each prints one row: the value, its baseline, the ratio and the target.
+namespace Figures {
+
+// Runs every figure whose name contains `only` (all when empty), with inputs in `folder`.
+void RunAll(const QString& folder, const QString& only);
+
+// Child process: opens a file in a fresh editor and prints "milliseconds peak-kilobytes".
+int ChildOpen(const QString& appFolder, const QString& file);
+// Child process: opens a file, idles for some seconds with the caret blinking, prints CPU seconds.
+int ChildIdle(const QString& appFolder, const QString& file, int seconds);
+
+} // namespace Figures

@@ -1,0 +1,32 @@
+// The benchmark program: builds the real editor offscreen, generates its own inputs and prints each
+// figure beside a baseline measured in the same run. It reports; it asserts nothing.
+#include "Figures.h"
+#include "Inputs.h"
+
+#include "app/AppPaths.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = QApplication::arguments();
+
+    // Child modes: one measurement in a fresh process, so memory and CPU are its own.
+    if (args.size() >= 4 && args.at(1) == QLatin1String("--open"))
+        return Figures::ChildOpen(args.at(2), args.at(3));
+    if (args.size() >= 5 && args.at(1) == QLatin1String("--idle"))
+        return Figures::ChildIdle(args.at(2), args.at(3), args.at(4).toInt());
+
+    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/pyx-bench-XXXXXX"));
+    const QString only = args.size() >= 2 ? args.at(1) : QString();
+    std::printf("Pyx Dudor benchmarks (inputs in %s)\n\n", qPrintable(work.path()));
+    std::printf("%-52s %12s %12s %8s  %s\n", "figure", "value", "baseline", "ratio", "target");
+    Figures::RunAll(work.path(), only);
+    return 0;
+}
