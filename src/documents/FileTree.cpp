@@ -53,8 +53,11 @@ void SwitchToNode(frmMain& form, QTreeWidgetItem* node)
     QString target = key;
     if (!FileExists(key)) {
         target = backupInsteadOf(node);
-        if (target.isEmpty())
+        if (target.isEmpty()) {
+            // The removed node was the selected one: the selection goes back to the document shown.
+            reselectCurrent(form);
             return;
+        }
     }
     // The document being left goes to its file first; if it cannot, the switch does not happen.
     if (!form.CurrentFile.isEmpty() && !WriteEditorText(form, form.CurrentFile)) {
