@@ -73,7 +73,8 @@ void frmAutoSaveInterval::Apply()
 {
     bool ok = false;
     const double value = txtMins->currentText().trimmed().toDouble(&ok);
-    if (ok && value != 0) {
+    // "nan" and "inf" parse as doubles but are no number of minutes.
+    if (ok && std::isfinite(value) && value != 0) {
         modSettings::SaveSetting(AppPaths::ApplicationTitle(), QStringLiteral("Settings"), kMinsKey,
                                  txtMins->currentText());
         accept();

@@ -11,8 +11,11 @@ ClickLabel::ClickLabel(const QString& text, QWidget* parent) : QLabel(text, pare
 
 void ClickLabel::mouseMoveEvent(QMouseEvent* event)
 {
-    Q_EMIT Hovered();
     QLabel::mouseMoveEvent(event);
+    Q_EMIT Hovered();
+    // The move is the label's: left ignored, it would reach the dialog as a move over its
+    // background, which takes the hover effect away again at once.
+    event->accept();
 }
 
 void ClickLabel::mouseReleaseEvent(QMouseEvent* event)
