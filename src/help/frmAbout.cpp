@@ -83,8 +83,17 @@ frmAbout::frmAbout(QWidget* owner) : QDialog(owner)
     connect(lblCopyright, &ClickLabel::Clicked, this, [] { Shell::Open(WebLinks::HomePage()); });
 
     adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+}
+
+void frmAbout::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Centred on the screen by its outer frame, which is known once the dialog is shown.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->geometry().center());
+        move(frame.topLeft());
+    }
 }
 
 void frmAbout::resetHover()
