@@ -8,6 +8,9 @@ namespace Figures {
 // Runs every figure whose name contains `only` (all when empty), with inputs in `folder`.
 void RunAll(const QString& folder, const QString& only);
 
+// Replace All, sorting and line-end conversion against sed and sort.
+void EditingFigures(const QString& folder);
+
 // Child process: opens a file in a fresh editor and prints "milliseconds peak-kilobytes".
 int ChildOpen(const QString& appFolder, const QString& file);
 // Child process: opens a file, idles for some seconds with the caret blinking, prints CPU seconds.
