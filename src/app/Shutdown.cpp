@@ -2,9 +2,11 @@
 
 #include "app/AppPaths.h"
 #include "app/AtomicWrite.h"
+#include "appearance/EditorFonts.h"
 #include "documents/DocumentFiles.h"
 #include "documents/FileCommands.h"
 #include "documents/modRecent.h"
+#include "editing/modHyperlink.h"
 #include "settings/ShowMessage.h"
 #include "settings/modSettings.h"
 #include "ui/EditorPane.h"
@@ -147,6 +149,7 @@ void SaveWindowState(frmMain& form)
     EditorPane& editor = *form.rtfMain;
     editor.SetSelStart(0);
     editor.SetSelLength(editor.TextLength());
+    SaveFonts(form);
     editor.SetSelLength(0);
     const QString app = AppPaths::ApplicationTitle();
     const QString settings = QStringLiteral("Settings");
@@ -164,6 +167,9 @@ void Unload(frmMain& form)
     form.tmrAuto->stop();
     form.tmrLines->stop();
     SaveWindowState(form);
+    QApplication::processEvents();
+    modHyperlink::DisableURLDetect(*form.rtfMain);
+    modHyperlink::RemoveLinkHandler(form);
     const QString scratch = AppPaths::InDocumentFolder(QStringLiteral("ftemp.tmp"));
     if (FileExists(scratch))
         QFile::remove(scratch);

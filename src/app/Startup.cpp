@@ -1,10 +1,12 @@
 #include "app/Startup.h"
 
 #include "app/AppPaths.h"
+#include "appearance/EditorFonts.h"
 #include "appearance/modTheme.h"
 #include "documents/Caption.h"
 #include "documents/modRecent.h"
 #include "documents/DocumentFiles.h"
+#include "editing/modHyperlink.h"
 #include "settings/ShowMessage.h"
 #include "settings/modSettings.h"
 #include "ui/EditorPane.h"
@@ -120,6 +122,7 @@ void loadWindow(frmMain& form)
 {
     loadGeometry(form);
     form.setWindowTitle(AppPaths::ApplicationTitle());
+    modMain::LoadFonts(form);
     form.resetTree();
     form.tvFiles->topLevelItem(0)->setExpanded(true);
     if (!modMain::FolderExists(AppPaths::DocumentFolder()))
@@ -164,14 +167,6 @@ bool askForBlankDocument(const QString& path)
            modMain::vbYes;
 }
 
-void switchUrlDetection(frmMain& form)
-{
-    bool ok = false;
-    const int autoUrl =
-        setting(QStringLiteral("Settings"), QStringLiteral("AutoURL"), QStringLiteral("0")).trimmed().toInt(&ok);
-    form.menuItem(QStringLiteral("mnuAutodetect"))->setChecked(ok && autoUrl == 1);
-}
-
 } // namespace
 
 namespace modMain {
@@ -209,7 +204,7 @@ bool StartUp(frmMain& form, const QString& path)
             return false;
         }
     }
-    switchUrlDetection(form);
+    modHyperlink::StartUpURLDetect(form);
     return true;
 }
 

@@ -1,13 +1,34 @@
 #include "ui/CommonDialog.h"
 
+#include "ui/FontDialog.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 
 namespace {
 CommonDialog::Chooser g_chooser;
-}
+CommonDialog::FontChooser g_fontChooser;
+} // namespace
 
 void CommonDialog::SetChooser(Chooser chooser) { g_chooser = std::move(chooser); }
+
+void CommonDialog::SetFontChooser(FontChooser chooser) { g_fontChooser = std::move(chooser); }
+
+bool CommonDialog::ShowFont()
+{
+    FontChoice choice{FontName, FontSize, FontBold, FontItalic, FontStrikethru, FontUnderline, Color, Flags};
+    const bool ok = g_fontChooser ? g_fontChooser(choice) : FontDialog::Choose(m_owner, choice);
+    if (!ok)
+        return false;
+    FontName = choice.name;
+    FontSize = choice.size;
+    FontBold = choice.bold;
+    FontItalic = choice.italic;
+    FontStrikethru = choice.strikethru;
+    FontUnderline = choice.underline;
+    Color = choice.colour;
+    return true;
+}
 
 QString CommonDialog::ToNameFilters(const QString& filter)
 {

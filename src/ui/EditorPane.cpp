@@ -63,11 +63,16 @@ EditorPane::EditorPane(QWidget* parent)
 
     m_sci->installEventFilter(this);
     m_sci->viewport()->installEventFilter(this);
+    setupFormats();
 
     connect(m_sci, &QsciScintilla::textChanged, this, [this] {
         if (!m_settingText)
             m_modified = true;
-        Q_EMIT Change();
+        // A change made by a key press is announced once the key is handled, with the caret after it.
+        if (m_handlingKey)
+            m_changedByKey = true;
+        else
+            Q_EMIT Change();
     });
     connect(m_sci, &QsciScintilla::cursorPositionChanged, this, &EditorPane::ViewChanged);
     connect(m_sci, &QsciScintillaBase::SCN_UPDATEUI, this, &EditorPane::ViewChanged);
@@ -98,6 +103,8 @@ void EditorPane::SetTextBytes(const QByteArray& bytes)
     m_settingText = true;
     send(Sci::SCI_SETUNDOCOLLECTION, 0);
     send(Sci::SCI_CLEARALL);
+    // Room for the whole text at once, instead of growing the buffer step by step.
+    send(Sci::SCI_ALLOCATE, static_cast<unsigned long>(bytes.size()) + 1);
     if (!bytes.isEmpty())
         m_sci->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
     send(Sci::SCI_SETUNDOCOLLECTION, 1);
@@ -220,6 +227,83 @@ int EditorPane::Find(const QString& text, int start, int end, int options)
     return posToChar(found);
 }
 
+void EditorPane::ReplaceRanges(const QList<QPair<int, int>>& ranges, const QString& text)
+{
+    if (ranges.isEmpty())
+        return;
+    const QByteArray inserted = text.toUtf8();
+    const char* data = static_cast<const char*>(m_sci->SendScintillaPtrResult(Sci::SCI_GETCHARACTERPOINTER));
+    const long length = send(Sci::SCI_GETLENGTH);
+    // Each range is reached by walking on from the previous one, so a long line is crossed once
+    // rather than once per range. ASCII bytes are stepped over here; the editor steps over the rest.
+    const auto walk = [this, data, length](long pos, int characters) {
+        for (; characters > 0 && pos < length; --characters) {
+            if (static_cast<unsigned char>(data[pos]) < 0x80) {
+                ++pos;
+                continue;
+            }
+            const long next = send(Sci::SCI_POSITIONRELATIVE, pos, 1);
+            pos = next > pos ? next : length;
+        }
+        return pos;
+    };
+    const long spanStart = charToPos(ranges.first().first);
+    long copied = spanStart;
+    int copiedChar = ranges.first().first;
+    QByteArray span;
+    for (const QPair<int, int>& range : ranges) {
+        const long from = walk(copied, range.first - copiedChar);
+        const long to = walk(from, range.second);
+        span.append(data + copied, int(from - copied));
+        span.append(inserted);
+        copied = to;
+        copiedChar = range.first + range.second;
+    }
+    // The text from the first range to the end of the last goes in as one replacement: the
+    // editor records one change and redraws once, however many ranges there are.
+    send(Sci::SCI_BEGINUNDOACTION);
+    send(Sci::SCI_SETTARGETRANGE, spanStart, copied);
+    m_sci->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(span.size()), span.constData());
+    send(Sci::SCI_ENDUNDOACTION);
+    const long caret = spanStart + span.size();
+    send(Sci::SCI_SETSEL, caret, caret);
+}
+
+QByteArray EditorPane::SelTextBytes() const
+{
+    const long start = send(Sci::SCI_GETSELECTIONSTART);
+    return BytesRange(int(start), int(send(Sci::SCI_GETSELECTIONEND)));
+}
+
+void EditorPane::SetSelTextBytes(const QByteArray& bytes)
+{
+    // Replacing a selection deletes and inserts: grouped, the two are one step for Undo.
+    send(Sci::SCI_BEGINUNDOACTION);
+    send(Sci::SCI_TARGETFROMSELECTION);
+    m_sci->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.constData());
+    send(Sci::SCI_ENDUNDOACTION);
+    const long end = send(Sci::SCI_GETTARGETEND);
+    send(Sci::SCI_SETSEL, end, end);
+}
+
+void EditorPane::ReplaceTextBytes(const QByteArray& bytes)
+{
+    // A uniform format of the old text carries over to the new one.
+    keepFormatOfStart();
+    send(Sci::SCI_BEGINUNDOACTION);
+    send(Sci::SCI_TARGETWHOLEDOCUMENT);
+    m_sci->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.constData());
+    send(Sci::SCI_ENDUNDOACTION);
+    m_pendingStyle = -1;
+    useLineEndOf(bytes);
+    send(Sci::SCI_GOTOPOS, 0);
+}
+
+QString EditorPane::TextRange(int start, int end) const
+{
+    return QString::fromUtf8(BytesRange(int(charToPos(start)), int(charToPos(qMax(start, end)))));
+}
+
 bool EditorPane::isWrapping() const { return m_rightMargin != Twips::NoWrapMargin; }
 
 int EditorPane::GetLineFromChar(int position) const
@@ -286,6 +370,7 @@ void EditorPane::SetBackColor(const QColor& colour)
     m_sci->setPaper(colour);
     m_sci->SendScintilla(Sci::SCI_STYLESETBACK, Sci::STYLE_DEFAULT, colour);
     m_sci->SendScintilla(Sci::SCI_STYLESETBACK, 0UL, colour);
+    restyleFormatBacks(colour);
 }
 
 void EditorPane::SetSelColor(const QColor& colour)
@@ -334,7 +419,13 @@ bool EditorPane::eventFilter(QObject* watched, QEvent* event)
             return true;
         if (isCharacterKey(key))
             Q_EMIT KeyPress(key->text());
-        break;
+        m_handlingKey = true;
+        m_changedByKey = false;
+        static_cast<QObject*>(m_sci)->event(event);
+        m_handlingKey = false;
+        if (m_changedByKey)
+            Q_EMIT Change();
+        return true;
     }
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
@@ -346,6 +437,7 @@ bool EditorPane::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonRelease:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && watched == m_sci->viewport())
             Q_EMIT Click();
+        linkClick(watched, event);
         break;
     case QEvent::ContextMenu:
         return true;

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QKeySequence>
 #include <QList>
+#include <QPair>
 #include <QPoint>
 #include <QStringList>
 #include <QWidget>
@@ -61,6 +62,11 @@ public:
     // case. Selects a match and returns its start, else returns -1 and leaves the selection.
     int Find(const QString& text, int start, int end = -1, int options = 0);
 
+    // Replaces each character range (start, length), given in ascending order and not
+    // overlapping, by the same text, as one edit: one undo step, one change event, one redraw.
+    // The caret then stands after the text that replaced the last range.
+    void ReplaceRanges(const QList<QPair<int, int>>& ranges, const QString& text);
+
     // The display line, from 0, that holds a character position.
     int GetLineFromChar(int position) const;
     // The number of display lines (at least 1).
@@ -100,6 +106,37 @@ public:
     // Keys that belong to the window's menu: the editor does not take them for its own commands.
     void SetMenuShortcuts(const QList<QKeySequence>& shortcuts);
 
+    // The selected bytes, unchanged, and their replacement as one undoable edit (the caret ends
+    // after the new bytes). Bytes that are not UTF-8 stay as they are.
+    QByteArray SelTextBytes() const;
+    void SetSelTextBytes(const QByteArray& bytes);
+    // Replaces the whole text as one undoable edit, unlike SetTextBytes, which starts a new
+    // history. The caret ends at the start; Enter then uses the new text's line end.
+    void ReplaceTextBytes(const QByteArray& bytes);
+    // The text between two character positions.
+    QString TextRange(int start, int end) const;
+
+    // The character format of the selection, or of the text at the caret when nothing is
+    // selected: the base font until a format was applied there.
+    QFont SelFont() const;
+    // Formats the selection with a font (face, size, bold, italic, underline, strike-through) and
+    // a text colour; with nothing selected, the text typed next at the caret. The base font and
+    // the text loaded later are not affected. Text typed inside formatted text takes its format.
+    void SetSelFont(const QFont& font, const QColor& colour);
+
+    // The [start, end) byte ranges of the text in view, one per display line, each widened by up
+    // to `margin` bytes on both sides within its line; ranges that touch are joined.
+    QList<QPair<int, int>> VisibleByteRanges(int margin) const;
+    // The bytes of [start, end), clamped to the text.
+    QByteArray BytesRange(int start, int end) const;
+    // Link marks, on byte ranges: drawn as links, moving with the text as it is edited; a left
+    // click on one emits LinkClicked. MarkLinks clears the marks in [start, end) and marks each
+    // given [start, end) range there.
+    void MarkLinks(int start, int end, const QList<QPair<int, int>>& links);
+    void ClearLinks();
+    // The viewport pixel where a character position is drawn (its top left).
+    QPoint PointFromChar(int position) const;
+
     QsciScintilla* editorWidget() const { return m_sci; }
 
 Q_SIGNALS:
@@ -111,6 +148,8 @@ Q_SIGNALS:
     void FilesDropped(const QStringList& paths);
     // The view changed in a way the line-number gutter shows (scroll, wrap, zoom, caret line).
     void ViewChanged();
+    // A left click (on release, without dragging) on a marked link: its character range.
+    void LinkClicked(int start, int end);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -121,6 +160,13 @@ private:
     int posToChar(long position) const;
     bool isWrapping() const;
     void useLineEndOf(const QByteArray& bytes);
+    void setupFormats();
+    void textInserted(long position, long length);
+    int formatStyle(const QFont& font, const QColor& colour);
+    void applyStyle(long start, long end, int style, bool strike);
+    bool linkClick(QObject* watched, QEvent* event);
+    void restyleFormatBacks(const QColor& colour);
+    void keepFormatOfStart();
 
     QsciScintilla* m_sci;
     double m_rightMargin;
@@ -128,4 +174,17 @@ private:
     QList<QKeySequence> m_menuShortcuts;
     bool m_modified = false;
     bool m_settingText = false;
+    bool m_handlingKey = false;
+    bool m_changedByKey = false;
+    // Character formats in use, by style number kFirstFormatStyle + index.
+    struct CharFormat
+    {
+        QFont font;
+        QColor colour;
+    };
+    QList<CharFormat> m_formats;
+    // A format chosen with nothing selected: it waits for text typed at that position.
+    int m_pendingStyle = -1;
+    bool m_pendingStrike = false;
+    long m_pendingPos = -1;
 };

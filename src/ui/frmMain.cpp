@@ -2,6 +2,7 @@
 
 #include "app/AppPaths.h"
 #include "app/Shutdown.h"
+#include "appearance/EditorFonts.h"
 #include "appearance/modTheme.h"
 #include "documents/Caption.h"
 #include "documents/FileCommands.h"
@@ -10,9 +11,12 @@
 #include "documents/PrintDocument.h"
 #include "documents/modRecent.h"
 #include "editing/EditCommands.h"
+#include "editing/EditTools.h"
 #include "editing/LineGutter.h"
+#include "editing/modHyperlink.h"
 #include "editing/modTimer.h"
 #include "help/modHelp.h"
+#include "search/modFind.h"
 #include "settings/ShowMessage.h"
 #include "ui/CommonDialog.h"
 #include "ui/EditorPane.h"
@@ -47,6 +51,9 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), m_client(new QWidget(th
     createControls();
     createMenu();
     wireMenu();
+    modMain::InstallEditTools(*this);
+    modMain::InstallFontCommands(*this);
+    modHyperlink::Install(*this);
     wireEditor();
     resize(Twips::ToPixels(kDesignWidth), Twips::ToPixels(kDesignHeight));
 }
@@ -148,6 +155,8 @@ void frmMain::wireMenu()
     on("mnuSelectAll", [this] { modMain::EditSelectAll(*this); });
     on("mnuClear", [this] { modMain::Clear(*this); });
     on("mnuWordWrap", [this] { modMain::ToggleWordWrap(*this); });
+    // Search
+    on("mnuFReplace", [this] { modFind::ShowFindReplace(*this); });
     // Tools
     on("mnuFTree", [this] { modMain::ToggleFileTree(*this); });
     on("mnuLNumber", [this] { modMain::ToggleLineNumbers(*this); });

@@ -1,0 +1,112 @@
+#include "appearance/EditorFonts.h"
+
+#include "app/AppPaths.h"
+#include "editing/LineGutter.h"
+#include "settings/ShowMessage.h"
+#include "settings/modSettings.h"
+#include "ui/CommonDialog.h"
+#include "ui/EditorPane.h"
+#include "ui/frmMain.h"
+
+#include <QAction>
+
+namespace {
+
+constexpr int kFontDialogFlags = 259; // screen fonts, printer fonts and effects
+
+QString fontSetting(const QString& key, const QString& defaultValue)
+{
+    return modSettings::GetSetting(AppPaths::ApplicationTitle(), QStringLiteral("Fonts"), key, defaultValue);
+}
+
+void saveFontSetting(const QString& key, const QString& value)
+{
+    modSettings::SaveSetting(AppPaths::ApplicationTitle(), QStringLiteral("Fonts"), key, value);
+}
+
+QString flagText(bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); }
+
+bool flagSetting(const QString& key) { return fontSetting(key, QStringLiteral("False")) != QLatin1String("False"); }
+
+bool gutterShown()
+{
+    const QString value = modSettings::GetSetting(AppPaths::ApplicationTitle(), QStringLiteral("Settings"),
+                                                  QStringLiteral("ShowLines"), QStringLiteral("0"));
+    return qRound(value.trimmed().toDouble()) == 1;
+}
+
+} // namespace
+
+namespace modMain {
+
+void SetFont(frmMain& form)
+{
+    EditorPane& editor = *form.rtfMain;
+    CommonDialog& dialog = *form.cDialog;
+    const bool gutter = gutterShown();
+    if (gutter)
+        form.picLines->hide();
+    dialog.Flags = kFontDialogFlags;
+    const bool chosen = dialog.ShowFont();
+    if (chosen) {
+        QFont font(dialog.FontName);
+        if (dialog.FontSize > 0)
+            font.setPointSizeF(dialog.FontSize);
+        font.setBold(dialog.FontBold);
+        font.setItalic(dialog.FontItalic);
+        font.setStrikeOut(dialog.FontStrikethru);
+        font.setUnderline(dialog.FontUnderline);
+        editor.SetSelStart(0);
+        editor.SetSelLength(editor.TextLength());
+        editor.SetSelFont(font, dialog.Color);
+        editor.SetSelLength(0);
+    }
+    if (gutter) {
+        form.picLines->show();
+        form.picLines->DrawLineNumbers();
+    }
+    // Cancel leaves the text as it was, so there is nothing to give notice of.
+    if (!chosen)
+        return;
+    const QString title = AppPaths::ApplicationTitle();
+    ShowMessage(QStringLiteral("Line number column font changes will take effect when you re-start ") + title,
+                vbInformation, title, QString(), 0, false);
+}
+
+void SaveFonts(frmMain& form)
+{
+    const QFont font = form.rtfMain->SelFont();
+    saveFontSetting(QStringLiteral("FBold"), flagText(font.bold()));
+    saveFontSetting(QStringLiteral("FItalic"), flagText(font.italic()));
+    saveFontSetting(QStringLiteral("FStrikeThru"), flagText(font.strikeOut()));
+    saveFontSetting(QStringLiteral("FUnderline"), flagText(font.underline()));
+    saveFontSetting(QStringLiteral("FName"), font.family());
+    // Sizes are single-precision points: 9.75 is written as 9.75, 12 as 12.
+    saveFontSetting(QStringLiteral("FSize"), QString::number(float(font.pointSizeF())));
+}
+
+void LoadFonts(frmMain& form)
+{
+    QFont font;
+    font.setBold(flagSetting(QStringLiteral("FBold")));
+    font.setItalic(flagSetting(QStringLiteral("FItalic")));
+    font.setStrikeOut(flagSetting(QStringLiteral("FStrikeThru")));
+    font.setUnderline(flagSetting(QStringLiteral("FUnderline")));
+    const QString name = fontSetting(QStringLiteral("FName"), QString());
+    font.setFamily(name.isEmpty() ? QStringLiteral("Verdana") : name);
+    // A size that is no number of points keeps the default.
+    bool ok = false;
+    const float size = fontSetting(QStringLiteral("FSize"), QString()).trimmed().toFloat(&ok);
+    font.setPointSizeF(ok && size > 0 ? size : 12);
+    form.rtfMain->SetFont(font);
+}
+
+void InstallFontCommands(frmMain& form)
+{
+    if (form.property("pyxFontCommandsInstalled").toBool())
+        return;
+    form.setProperty("pyxFontCommandsInstalled", true);
+    QObject::connect(form.menuItem(QStringLiteral("mnuSetFont")), &QAction::triggered, &form, [&form] { SetFont(form); });
+}
+
+} // namespace modMain

@@ -1,0 +1,256 @@
+// The editor pane's character formats and link marks: the members of EditorPane that work with
+// the editing component's styles and indicators.
+#include "ui/EditorPane.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QMouseEvent>
+
+#include <cmath>
+
+namespace {
+using Sci = QsciScintillaBase;
+
+// Styles 32 to 39 are the component's own; formats take the numbers from 40 up to 255.
+constexpr int kFirstFormatStyle = 40;
+constexpr int kLastFormatStyle = 255;
+// Indicators far above the ones a lexer would use.
+constexpr int kStrikeIndicator = 29;
+constexpr int kLinkTextIndicator = 30;
+constexpr int kLinkLineIndicator = 31;
+const QColor kLinkColour(0x00, 0x00, 0xFF);
+} // namespace
+
+void EditorPane::setupFormats()
+{
+    send(Sci::SCI_INDICSETSTYLE, kStrikeIndicator, Sci::INDIC_STRIKE);
+    send(Sci::SCI_INDICSETSTYLE, kLinkTextIndicator, Sci::INDIC_TEXTFORE);
+    send(Sci::SCI_INDICSETSTYLE, kLinkLineIndicator, Sci::INDIC_PLAIN);
+    m_sci->SendScintilla(Sci::SCI_INDICSETFORE, kLinkTextIndicator, kLinkColour);
+    m_sci->SendScintilla(Sci::SCI_INDICSETFORE, kLinkLineIndicator, kLinkColour);
+    connect(m_sci, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
+                if (type & Sci::SC_MOD_INSERTTEXT)
+                    textInserted(position, length);
+            });
+}
+
+void EditorPane::textInserted(long position, long length)
+{
+    const long end = position + length;
+    if (m_settingText) {
+        // A new text starts in the base font: a format chosen for the old text does not carry over.
+        m_pendingStyle = -1;
+        if (Font().strikeOut())
+            applyStyle(position, end, 0, true);
+        return;
+    }
+    int style = 0;
+    bool strike = Font().strikeOut();
+    if (m_pendingStyle >= 0 && position == m_pendingPos) {
+        style = m_pendingStyle;
+        strike = m_pendingStrike;
+        m_pendingStyle = -1;
+    } else {
+        // New text takes the format of the character before it, or after it at the very start.
+        const long neighbour = position > 0 ? position - 1 : (end < send(Sci::SCI_GETLENGTH) ? end : -1);
+        if (neighbour >= 0) {
+            style = int(send(Sci::SCI_GETSTYLEAT, neighbour));
+            strike = send(Sci::SCI_INDICATORVALUEAT, kStrikeIndicator, neighbour) != 0;
+        }
+    }
+    // Unformatted text needs no styling unless a struck-through run could have spread into it.
+    if (style != 0 || strike || send(Sci::SCI_INDICATORVALUEAT, kStrikeIndicator, position) != 0)
+        applyStyle(position, end, style, strike);
+}
+
+void EditorPane::applyStyle(long start, long end, int style, bool strike)
+{
+    if (end <= start)
+        return;
+    send(Sci::SCI_STARTSTYLING, start, 0);
+    send(Sci::SCI_SETSTYLING, end - start, style);
+    send(Sci::SCI_SETINDICATORCURRENT, kStrikeIndicator);
+    if (strike) {
+        send(Sci::SCI_SETINDICATORVALUE, 1);
+        send(Sci::SCI_INDICATORFILLRANGE, start, end - start);
+    } else {
+        send(Sci::SCI_INDICATORCLEARRANGE, start, end - start);
+    }
+}
+
+int EditorPane::formatStyle(const QFont& font, const QColor& colour)
+{
+    int index = -1;
+    for (int i = 0; i < m_formats.size(); ++i)
+        if (m_formats.at(i).font == font && m_formats.at(i).colour == colour)
+            index = i;
+    if (index < 0) {
+        // When every style number is taken, the last one is redefined.
+        if (kFirstFormatStyle + m_formats.size() > kLastFormatStyle)
+            m_formats.removeLast();
+        m_formats.append(CharFormat{font, colour});
+        index = int(m_formats.size()) - 1;
+    }
+    const unsigned long style = kFirstFormatStyle + index;
+    const double points = font.pointSizeF() > 0 ? font.pointSizeF() : Font().pointSizeF();
+    m_sci->SendScintilla(Sci::SCI_STYLESETFONT, style, font.family().toUtf8().constData());
+    send(Sci::SCI_STYLESETSIZEFRACTIONAL, style, std::lround(points * 100));
+    send(Sci::SCI_STYLESETWEIGHT, style, int(font.weight()));
+    send(Sci::SCI_STYLESETITALIC, style, font.italic());
+    send(Sci::SCI_STYLESETUNDERLINE, style, font.underline());
+    m_sci->SendScintilla(Sci::SCI_STYLESETFORE, style, colour);
+    m_sci->SendScintilla(Sci::SCI_STYLESETBACK, style, BackColor());
+    m_sci->SendScintilla(Sci::SCI_INDICSETFORE, kStrikeIndicator, colour);
+    return int(style);
+}
+
+void EditorPane::restyleFormatBacks(const QColor& colour)
+{
+    for (int i = 0; i < m_formats.size(); ++i)
+        m_sci->SendScintilla(Sci::SCI_STYLESETBACK, static_cast<unsigned long>(kFirstFormatStyle + i), colour);
+}
+
+void EditorPane::keepFormatOfStart()
+{
+    if (send(Sci::SCI_GETLENGTH) == 0)
+        return;
+    m_pendingStyle = int(send(Sci::SCI_GETSTYLEAT, 0));
+    m_pendingStrike = send(Sci::SCI_INDICATORVALUEAT, kStrikeIndicator, 0) != 0;
+    m_pendingPos = 0;
+}
+
+QFont EditorPane::SelFont() const
+{
+    const long start = send(Sci::SCI_GETSELECTIONSTART);
+    const long end = send(Sci::SCI_GETSELECTIONEND);
+    const long length = send(Sci::SCI_GETLENGTH);
+    if (start == end && m_pendingStyle >= 0 && start == m_pendingPos) {
+        QFont font = m_formats.value(m_pendingStyle - kFirstFormatStyle).font;
+        font.setStrikeOut(m_pendingStrike);
+        return font;
+    }
+    if (length == 0)
+        return Font();
+    // At the caret, the format is that of the character before it (the text typed there gets it).
+    long at = (start == end && start > 0) ? start - 1 : start;
+    at = qMin(at, length - 1);
+    const int index = int(send(Sci::SCI_GETSTYLEAT, at)) - kFirstFormatStyle;
+    QFont font = index >= 0 && index < m_formats.size() ? m_formats.at(index).font : Font();
+    font.setStrikeOut(send(Sci::SCI_INDICATORVALUEAT, kStrikeIndicator, at) != 0);
+    return font;
+}
+
+void EditorPane::SetSelFont(const QFont& font, const QColor& colour)
+{
+    const long start = send(Sci::SCI_GETSELECTIONSTART);
+    const long end = send(Sci::SCI_GETSELECTIONEND);
+    // Formatting the whole text leaves every earlier format unused: their styles are free again.
+    if (start == 0 && end == send(Sci::SCI_GETLENGTH))
+        m_formats.clear();
+    const int style = formatStyle(font, colour);
+    if (start == end) {
+        m_pendingStyle = style;
+        m_pendingStrike = font.strikeOut();
+        m_pendingPos = start;
+        return;
+    }
+    m_pendingStyle = -1;
+    applyStyle(start, end, style, font.strikeOut());
+}
+
+QList<QPair<int, int>> EditorPane::VisibleByteRanges(int margin) const
+{
+    QList<QPair<int, int>> ranges;
+    const long first = send(Sci::SCI_GETFIRSTVISIBLELINE);
+    const long shown = send(Sci::SCI_LINESONSCREEN) + 1;
+    const long lines = send(Sci::SCI_GETLINECOUNT);
+    const int width = m_sci->viewport()->width();
+    for (long display = first; display < first + shown; ++display) {
+        const long docLine = send(Sci::SCI_DOCLINEFROMVISIBLE, display);
+        if (docLine >= lines)
+            break;
+        const long lineStart = send(Sci::SCI_POSITIONFROMLINE, docLine);
+        const long lineEnd = send(Sci::SCI_GETLINEENDPOSITION, docLine);
+        // Only what is in view of a long line counts, so that a huge line costs no more than a short one.
+        const long height = qMax(1L, send(Sci::SCI_TEXTHEIGHT, docLine));
+        const long y = (display - first) * height + height / 2;
+        const long left = send(Sci::SCI_POSITIONFROMPOINT, 0, y);
+        const long right = send(Sci::SCI_POSITIONFROMPOINT, width, y);
+        const int from = int(qMax(lineStart, qMin(left, right) - margin));
+        const int to = int(qMin(lineEnd, qMax(left, right) + margin));
+        // The line end between two lines shown whole does not split them.
+        if (!ranges.isEmpty() && from - ranges.last().second <= 2)
+            ranges.last().second = qMax(ranges.last().second, to);
+        else
+            ranges.append({from, to});
+    }
+    return ranges;
+}
+
+QByteArray EditorPane::BytesRange(int start, int end) const
+{
+    const long length = send(Sci::SCI_GETLENGTH);
+    const long from = qBound(0L, long(start), length);
+    const long to = qBound(from, long(end), length);
+    if (to == from)
+        return QByteArray();
+    const auto* data = reinterpret_cast<const char*>(send(Sci::SCI_GETRANGEPOINTER, from, to - from));
+    return data ? QByteArray(data, int(to - from)) : QByteArray();
+}
+
+void EditorPane::MarkLinks(int start, int end, const QList<QPair<int, int>>& links)
+{
+    // Marking the same links again would redraw the text and start another round of updates.
+    QList<QPair<int, int>> marked;
+    for (long pos = start; pos < end;) {
+        const long runEnd = qMin(long(end), send(Sci::SCI_INDICATOREND, kLinkTextIndicator, pos));
+        if (send(Sci::SCI_INDICATORVALUEAT, kLinkTextIndicator, pos))
+            marked.append({int(qMax(long(start), send(Sci::SCI_INDICATORSTART, kLinkTextIndicator, pos))), int(runEnd)});
+        if (runEnd <= pos)
+            break;
+        pos = runEnd;
+    }
+    if (marked == links)
+        return;
+    for (int indicator : {kLinkTextIndicator, kLinkLineIndicator}) {
+        send(Sci::SCI_SETINDICATORCURRENT, indicator);
+        send(Sci::SCI_INDICATORCLEARRANGE, start, end - start);
+        send(Sci::SCI_SETINDICATORVALUE, 1);
+        for (const QPair<int, int>& link : links)
+            send(Sci::SCI_INDICATORFILLRANGE, link.first, link.second - link.first);
+    }
+}
+
+void EditorPane::ClearLinks()
+{
+    const long length = send(Sci::SCI_GETLENGTH);
+    for (int indicator : {kLinkTextIndicator, kLinkLineIndicator}) {
+        send(Sci::SCI_SETINDICATORCURRENT, indicator);
+        send(Sci::SCI_INDICATORCLEARRANGE, 0, length);
+    }
+}
+
+QPoint EditorPane::PointFromChar(int position) const
+{
+    const long pos = charToPos(position);
+    return QPoint(int(send(Sci::SCI_POINTXFROMPOSITION, 0, pos)), int(send(Sci::SCI_POINTYFROMPOSITION, 0, pos)));
+}
+
+bool EditorPane::linkClick(QObject* watched, QEvent* event)
+{
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (watched != m_sci->viewport() || mouse->button() != Qt::LeftButton)
+        return false;
+    // A drag that selected text ends on a link without opening it.
+    if (send(Sci::SCI_GETSELECTIONSTART) != send(Sci::SCI_GETSELECTIONEND))
+        return false;
+    const QPoint at = mouse->position().toPoint();
+    const long pos = send(Sci::SCI_CHARPOSITIONFROMPOINTCLOSE, at.x(), at.y());
+    if (pos < 0 || !send(Sci::SCI_INDICATORVALUEAT, kLinkTextIndicator, pos))
+        return false;
+    const long start = send(Sci::SCI_INDICATORSTART, kLinkTextIndicator, pos);
+    const long end = send(Sci::SCI_INDICATOREND, kLinkTextIndicator, pos);
+    Q_EMIT LinkClicked(posToChar(start), posToChar(end));
+    return true;
+}

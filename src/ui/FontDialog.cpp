@@ -1,0 +1,93 @@
+#include "ui/FontDialog.h"
+
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kEffects = 256;
+}
+
+FontDialog::FontDialog(QWidget* owner, const CommonDialog::FontChoice& choice)
+    : QDialog(owner), m_fonts(new QFontDialog(this)), m_colour(choice.colour)
+{
+    setWindowTitle(tr("Font"));
+    // The chooser sits inside this dialog, which adds the colour and the buttons.
+    m_fonts->setWindowFlags(Qt::Widget);
+    m_fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    QFont font = m_fonts->currentFont();
+    if (!choice.name.isEmpty())
+        font.setFamily(choice.name);
+    if (choice.size > 0)
+        font.setPointSizeF(choice.size);
+    font.setBold(choice.bold);
+    font.setItalic(choice.italic);
+    font.setStrikeOut(choice.strikethru);
+    font.setUnderline(choice.underline);
+    // The chooser finds the style by its name, and guesses wrongly from weight and slant alone
+    // (an oblique style for a regular font): name the family's style that has them.
+    font.setStyleName(QString());
+    for (const QString& style : QFontDatabase::styles(font.family())) {
+        const QFont candidate = QFontDatabase::font(font.family(), style, 12);
+        if (candidate.bold() == choice.bold && (candidate.style() != QFont::StyleNormal) == choice.italic) {
+            font.setStyleName(style);
+            break;
+        }
+    }
+    m_fonts->setCurrentFont(font);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_fonts);
+    if (choice.flags & kEffects) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(new QLabel(tr("Colour:"), this));
+        m_colourButton = new QPushButton(this);
+        m_colourButton->setObjectName(QStringLiteral("colourButton"));
+        connect(m_colourButton, &QPushButton::clicked, this, &FontDialog::showColour);
+        row->addWidget(m_colourButton);
+        row->addStretch();
+        layout->addLayout(row);
+        showColour();
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+void FontDialog::showColour()
+{
+    // Called once to draw the swatch, then on each click to pick another colour.
+    if (sender()) {
+        const QColor picked = QColorDialog::getColor(m_colour, this, tr("Colour"));
+        if (picked.isValid())
+            m_colour = picked;
+    }
+    QPixmap swatch(32, 16);
+    swatch.fill(m_colour);
+    m_colourButton->setIcon(QIcon(swatch));
+    m_colourButton->setText(m_colour.name());
+}
+
+bool FontDialog::Choose(QWidget* owner, CommonDialog::FontChoice& choice)
+{
+    FontDialog dialog(owner, choice);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const QFont font = dialog.m_fonts->currentFont();
+    choice.name = font.family();
+    choice.size = font.pointSizeF();
+    choice.bold = font.bold();
+    // An oblique style slants the text as italic does.
+    choice.italic = font.style() != QFont::StyleNormal;
+    choice.strikethru = font.strikeOut();
+    choice.underline = font.underline();
+    if (choice.flags & kEffects)
+        choice.colour = dialog.m_colour;
+    return true;
+}

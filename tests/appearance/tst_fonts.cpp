@@ -1,0 +1,298 @@
+#include "RunningApp.h"
+
+#include "appearance/EditorFonts.h"
+#include "editing/LineGutter.h"
+#include "ui/CommonDialog.h"
+#include "ui/EditorPane.h"
+#include "ui/FontDialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFontDatabase>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QString kNotice = QStringLiteral("Line number column font changes will take effect when you re-start Pyx Dudor");
+
+// Answers the font dialog: records what it opened with, then picks `choice` (OK) or cancels.
+class FontAnswers
+{
+public:
+    FontAnswers()
+    {
+        CommonDialog::SetFontChooser([this](CommonDialog::FontChoice& shown) {
+            opened << shown;
+            if (!ok)
+                return false;
+            shown = choice;
+            return true;
+        });
+    }
+    ~FontAnswers() { CommonDialog::SetFontChooser({}); }
+
+    CommonDialog::FontChoice choice;
+    bool ok = true;
+    QList<CommonDialog::FontChoice> opened;
+};
+
+CommonDialog::FontChoice courierBold()
+{
+    CommonDialog::FontChoice c;
+    c.name = QStringLiteral("Courier New");
+    c.size = 10;
+    c.bold = true;
+    c.colour = QColor(0xC0, 0x10, 0x20);
+    return c;
+}
+
+void startOn(RunningApp& app, const QByteArray& settings, const QByteArray& document)
+{
+    if (!settings.isEmpty())
+        app.settingsFile(settings);
+    QVERIFY(app.start(app.folder.write(QStringLiteral("doc.txt"), document)));
+    modMain::InstallFontCommands(app.form());
+}
+
+QFont fontAt(EditorPane& editor, int start, int length)
+{
+    editor.SetSelStart(start);
+    editor.SetSelLength(length);
+    return editor.SelFont();
+}
+
+} // namespace
+
+class tst_Fonts : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void baseFontFromSettings_data();
+    void baseFontFromSettings();
+    void setFontFormatsAllTheText_data();
+    void setFontFormatsAllTheText();
+    void cancelChangesNothing();
+    void dialogOpensWithTheLastChoice();
+    void savedFontIsTheBaseFontAfterARestart_data();
+    void savedFontIsTheBaseFontAfterARestart();
+    void realDialogGivesBackWhatItShows_data();
+    void realDialogGivesBackWhatItShows();
+};
+
+void tst_Fonts::baseFontFromSettings_data()
+{
+    QTest::addColumn<QByteArray>("fonts");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<double>("size");
+    QTest::addColumn<QString>("flags"); // bold, italic, struck through, underlined
+    QTest::newRow("no Fonts section") << QByteArray() << "Verdana" << 12.0 << "0000";
+    QTest::newRow("all given") << QByteArray("FBold=True\r\nFItalic=True\r\nFStrikeThru=True\r\nFUnderline=True\r\n"
+                                             "FName=Courier New\r\nFSize=9.75\r\n")
+                               << "Courier New" << 9.75 << "1111";
+    QTest::newRow("only False is off") << QByteArray("FBold=false\r\nFItalic=0\r\nFStrikeThru=False\r\nFUnderline=\r\n")
+                                       << "Verdana" << 12.0 << "1101";
+    QTest::newRow("empty name and size") << QByteArray("FName=\r\nFSize=\r\n") << "Verdana" << 12.0 << "0000";
+    QTest::newRow("size that is no number") << QByteArray("FSize=big\r\n") << "Verdana" << 12.0 << "0000";
+}
+
+void tst_Fonts::baseFontFromSettings()
+{
+    QFETCH(QByteArray, fonts);
+    QFETCH(QString, family);
+    QFETCH(double, size);
+    QFETCH(QString, flags);
+    RunningApp app;
+    startOn(app, fonts.isEmpty() ? QByteArray() : "[Fonts]\r\n" + fonts, "text");
+    const QFont font = app.form().rtfMain->Font();
+    QCOMPARE(font.family(), family);
+    QCOMPARE(font.pointSizeF(), size);
+    const QString actual = QString::number(font.bold()) + QString::number(font.italic()) +
+                           QString::number(font.strikeOut()) + QString::number(font.underline());
+    QCOMPARE(actual, flags);
+    // Text loaded and typed later is shown in it.
+    QCOMPARE(fontAt(*app.form().rtfMain, 2, 0).strikeOut(), flags.at(2) == QLatin1Char('1'));
+}
+
+void tst_Fonts::setFontFormatsAllTheText_data()
+{
+    QTest::addColumn<QByteArray>("showLines");
+    QTest::newRow("gutter shown") << QByteArray("1");
+    QTest::newRow("gutter hidden") << QByteArray("0");
+}
+
+void tst_Fonts::setFontFormatsAllTheText()
+{
+    QFETCH(QByteArray, showLines);
+    FontAnswers answers;
+    answers.choice = courierBold();
+    answers.choice.strikethru = true;
+    RunningApp app;
+    startOn(app, "[Settings]\r\nShowLines=" + showLines + "\r\n", "first line\r\nsecond \xc3\xa9 line\r\nlast");
+    EditorPane& editor = *app.form().rtfMain;
+    const QFont base = editor.Font();
+    const bool gutterVisible = app.form().picLines->isVisible();
+    editor.SetSelStart(5);
+    app.form().menuItem("mnuSetFont")->trigger();
+
+    QCOMPARE(answers.opened.size(), 1);
+    QCOMPARE(answers.opened.first().flags, 259);
+    QCOMPARE(editor.SelStart(), 0);
+    QCOMPARE(editor.SelLength(), 0);
+    QCOMPARE(app.messages.prompts(), QStringList(kNotice));
+    QCOMPARE(app.messages.shown().first().style, 64);
+    QCOMPARE(app.messages.shown().first().title, QStringLiteral("Pyx Dudor"));
+    QVERIFY(!app.messages.shown().first().logged);
+    QCOMPARE(app.form().picLines->isVisible(), gutterVisible);
+    // Every character, the first and the last included, carries the chosen format.
+    for (const int at : {0, 19, int(editor.TextLength()) - 1}) {
+        const QFont font = fontAt(editor, at, 1);
+        QCOMPARE(font.family(), QStringLiteral("Courier New"));
+        QCOMPARE(font.pointSizeF(), 10.0);
+        QVERIFY(font.bold());
+        QVERIFY(font.strikeOut());
+        QVERIFY(!font.italic());
+    }
+    // The base font, which the gutter copies, stays until a restart.
+    QCOMPARE(editor.Font(), base);
+    // Text typed inside the formatted text takes its format; a new document starts in the base font.
+    editor.SetSelStart(3);
+    editor.SetSelText(QStringLiteral("typed"));
+    QCOMPARE(fontAt(editor, 4, 1).family(), QStringLiteral("Courier New"));
+    editor.SetTextBytes("another document");
+    QCOMPARE(fontAt(editor, 4, 1), base);
+}
+
+void tst_Fonts::cancelChangesNothing()
+{
+    FontAnswers answers;
+    answers.ok = false;
+    answers.choice = courierBold();
+    RunningApp app;
+    startOn(app, "[Settings]\r\nShowLines=1\r\n", "some text");
+    EditorPane& editor = *app.form().rtfMain;
+    const QFont base = editor.Font();
+    editor.SetSelStart(4);
+    editor.SetSelLength(2);
+    app.form().menuItem("mnuSetFont")->trigger();
+    QCOMPARE(answers.opened.size(), 1);
+    QVERIFY(app.messages.shown().isEmpty());
+    QCOMPARE(editor.SelStart(), 4);
+    QCOMPARE(editor.SelLength(), 2);
+    QCOMPARE(fontAt(editor, 0, 9), base);
+    QVERIFY(app.form().picLines->isVisible());
+    // The dialog keeps what it held: a cancelled choice is not remembered.
+    QCOMPARE(app.form().cDialog->FontName, QString());
+}
+
+void tst_Fonts::dialogOpensWithTheLastChoice()
+{
+    FontAnswers answers;
+    answers.choice = courierBold();
+    RunningApp app;
+    startOn(app, QByteArray(), "text");
+    app.form().menuItem("mnuSetFont")->trigger();
+    answers.ok = false;
+    app.form().menuItem("mnuSetFont")->trigger();
+    QCOMPARE(answers.opened.size(), 2);
+    const CommonDialog::FontChoice second = answers.opened.at(1);
+    QCOMPARE(second.name, QStringLiteral("Courier New"));
+    QCOMPARE(second.size, 10.0);
+    QVERIFY(second.bold);
+    QCOMPARE(second.colour, courierBold().colour);
+}
+
+void tst_Fonts::savedFontIsTheBaseFontAfterARestart_data()
+{
+    QTest::addColumn<double>("size");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<QString>("sizeText");
+    QTest::newRow("whole points") << 10.0 << false << "10";
+    QTest::newRow("fractional points") << 9.75 << true << "9.75";
+}
+
+void tst_Fonts::savedFontIsTheBaseFontAfterARestart()
+{
+    QFETCH(double, size);
+    QFETCH(bool, italic);
+    QFETCH(QString, sizeText);
+    FontAnswers answers;
+    answers.choice = courierBold();
+    answers.choice.size = size;
+    answers.choice.italic = italic;
+    QByteArray settings;
+    {
+        RunningApp app;
+        startOn(app, QByteArray(), "text");
+        app.form().menuItem("mnuSetFont")->trigger();
+        modMain::SaveFonts(app.form());
+        QCOMPARE(app.setting("Fonts", "FBold"), QStringLiteral("True"));
+        QCOMPARE(app.setting("Fonts", "FItalic"), italic ? QStringLiteral("True") : QStringLiteral("False"));
+        QCOMPARE(app.setting("Fonts", "FStrikeThru"), QStringLiteral("False"));
+        QCOMPARE(app.setting("Fonts", "FUnderline"), QStringLiteral("False"));
+        QCOMPARE(app.setting("Fonts", "FName"), QStringLiteral("Courier New"));
+        QCOMPARE(app.setting("Fonts", "FSize"), sizeText);
+        settings = TempAppFolder::read(app.folder.file(QStringLiteral("Pyx_Dudor.ini")));
+    }
+    RunningApp restarted;
+    startOn(restarted, settings, "text");
+    const QFont base = restarted.form().rtfMain->Font();
+    QCOMPARE(base.family(), QStringLiteral("Courier New"));
+    QCOMPARE(base.pointSizeF(), size);
+    QVERIFY(base.bold());
+    QCOMPARE(base.italic(), italic);
+}
+
+void tst_Fonts::realDialogGivesBackWhatItShows_data()
+{
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("regular") << false << false << true;
+    QTest::newRow("bold") << true << false << true;
+    QTest::newRow("italic") << false << true << true;
+    QTest::newRow("bold italic") << true << true << true;
+    QTest::newRow("cancelled") << true << false << false;
+}
+
+void tst_Fonts::realDialogGivesBackWhatItShows()
+{
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    QFETCH(bool, ok);
+    // A family with all four styles, as the chooser must pick the right one among them.
+    QString family;
+    for (const QString& candidate : QFontDatabase::families())
+        if (QFontDatabase::styles(candidate).size() >= 4 && QFontDatabase::isScalable(candidate)) {
+            family = candidate;
+            break;
+        }
+    if (family.isEmpty())
+        QSKIP("no font family with four styles installed");
+    CommonDialog::FontChoice choice;
+    choice.name = family;
+    choice.size = 13;
+    choice.bold = bold;
+    choice.italic = italic;
+    choice.underline = true;
+    choice.colour = QColor(1, 2, 3);
+    choice.flags = 259;
+    const CommonDialog::FontChoice shown = choice;
+    QTimer::singleShot(0, [ok] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<FontDialog*>(window))
+                ok ? dialog->accept() : dialog->reject();
+    });
+    QCOMPARE(FontDialog::Choose(nullptr, choice), ok);
+    QCOMPARE(choice.name, shown.name);
+    QCOMPARE(choice.size, shown.size);
+    QCOMPARE(choice.bold, bold);
+    QCOMPARE(choice.italic, italic);
+    QVERIFY(choice.underline);
+    QVERIFY(!choice.strikethru);
+    QCOMPARE(choice.colour, shown.colour);
+}
+
+QTEST_MAIN(tst_Fonts)
+#include "tst_fonts.moc"
