@@ -3,6 +3,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
+
+// Where `cmake --install` puts the help document, seen from the program's own folder.
+#ifndef PYX_DATA_FROM_BIN
+#define PYX_DATA_FROM_BIN "../share/pyx-dudor"
+#endif
 
 namespace {
 QString g_applicationFolder;
@@ -51,7 +57,20 @@ QString DefaultApplicationFolder()
     const QString home = qEnvironmentVariable("PYX_DUDOR_HOME");
     if (!home.isEmpty())
         return withoutTrailingSeparator(home);
-    return withoutTrailingSeparator(QCoreApplication::applicationDirPath());
+    const QString programFolder = withoutTrailingSeparator(QCoreApplication::applicationDirPath());
+    // An installed copy (its help document in the data folder beside bin/) and a copy in a folder it
+    // cannot write keep their state per user; any other copy, a build folder included, stays
+    // portable and keeps everything beside itself.
+    const bool installed =
+        QFileInfo::exists(programFolder + QStringLiteral("/" PYX_DATA_FROM_BIN "/help.html"));
+    if (!installed && QFileInfo(programFolder).isWritable())
+        return programFolder;
+    const QString userData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (userData.isEmpty())
+        return programFolder;
+    const QString perUser = withoutTrailingSeparator(userData) + QStringLiteral("/pyx-dudor");
+    QDir().mkpath(perUser);
+    return perUser;
 }
 
 } // namespace AppPaths

@@ -30,7 +30,8 @@ QString ExecutableBaseName();
 // The error log: executable name + "_errors.log" in the application folder.
 QString ErrorLogPath();
 
-// The folder main() uses: PYX_DUDOR_HOME when set, else the executable's folder.
+// The folder main() uses: PYX_DUDOR_HOME when set; else the executable's folder, except for an
+// installed copy or one whose folder cannot be written, which use the per-user data folder.
 QString DefaultApplicationFolder();
 
 } // namespace AppPaths

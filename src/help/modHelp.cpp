@@ -10,10 +10,29 @@
 #include "ui/frmMain.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+// Where `cmake --install` puts the help document, seen from the program's own folder.
+#ifndef PYX_DATA_FROM_BIN
+#define PYX_DATA_FROM_BIN "../share/pyx-dudor"
+#endif
 
 namespace modHelp {
 
-QString HelpFilePath() { return AppPaths::InApplicationFolder(QStringLiteral("help.html")); }
+QString HelpFilePath()
+{
+    // In the application folder or beside the program (a build folder), else where an installed
+    // copy keeps it; when no place has it, the application folder's path is the one reported.
+    const QString inApplicationFolder = AppPaths::InApplicationFolder(QStringLiteral("help.html"));
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    for (const QString& path : {inApplicationFolder, programFolder + QStringLiteral("/help.html"),
+                                programFolder + QStringLiteral("/" PYX_DATA_FROM_BIN "/help.html")})
+        if (QFileInfo::exists(path))
+            return QDir::cleanPath(path);
+    return inApplicationFolder;
+}
 
 void HelpMenuOpening(frmMain& form)
 {

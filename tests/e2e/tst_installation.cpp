@@ -1,0 +1,233 @@
+#include "DesktopSession.h"
+
+#include <QScopeGuard>
+#include <QTest>
+#include <QUrl>
+
+#include <unistd.h>
+
+using namespace e2e;
+
+namespace {
+
+QString buildFolder()
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
+}
+
+// The cmake that configured this build, as its cache records it.
+QString cmakeOfThisBuild()
+{
+    const QByteArray cache = ReadFile(buildFolder() + QStringLiteral("/CMakeCache.txt"));
+    for (const QByteArray& line : cache.split('\n'))
+        if (line.startsWith("CMAKE_COMMAND:"))
+            return QString::fromLocal8Bit(line.mid(line.indexOf('=') + 1).trimmed());
+    return QStringLiteral("cmake");
+}
+
+// One key of a desktop entry's [Desktop Entry] group.
+QString desktopEntryValue(const QString& path, const QString& key)
+{
+    const QString text = QString::fromUtf8(ReadFile(path));
+    bool inGroup = false;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1Char('[')))
+            inGroup = line.trimmed() == QLatin1String("[Desktop Entry]");
+        else if (inGroup && line.startsWith(key + QLatin1Char('=')))
+            return line.mid(key.size() + 1).trimmed();
+    }
+    return QString();
+}
+
+} // namespace
+
+// The program installed with `cmake --install` into a temporary prefix: its files land where a
+// Linux desktop finds them, an installed copy keeps its state per user while a copy outside an
+// installation stays portable, and the installed copy opens its own help document.
+class tst_Installation : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void installsWhereDesktopsLook_data();
+    void installsWhereDesktopsLook();
+    void desktopEntryOpensPlainText();
+    void applicationFolderChoice_data();
+    void applicationFolderChoice();
+    void installedCopyOpensItsHelp();
+
+private:
+    QString installed(const QString& relative) const { return m_prefix.filePath(relative); }
+
+    QTemporaryDir m_prefix;
+};
+
+void tst_Installation::initTestCase()
+{
+    QVERIFY2(QFileInfo(BuiltProgram()).isExecutable(), qPrintable(BuiltProgram() + " is not built"));
+    QProcess install;
+    install.setProcessChannelMode(QProcess::MergedChannels);
+    install.start(cmakeOfThisBuild(),
+                  {QStringLiteral("--install"), buildFolder(), QStringLiteral("--prefix"), m_prefix.path()});
+    QVERIFY2(install.waitForFinished(60000), qPrintable(install.errorString()));
+    QVERIFY2(install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0,
+             install.readAll().constData());
+}
+
+void tst_Installation::installsWhereDesktopsLook_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<QString>("builtCopy"); // the build folder's file it must equal, if any
+    // The program itself may differ from the built one by its run-time search path.
+    QTest::newRow("program") << "bin/pyx-dudor" << QString();
+    QTest::newRow("help document") << "share/pyx-dudor/help.html"
+                                   << buildFolder() + QStringLiteral("/help.html");
+    QTest::newRow("desktop entry") << "share/applications/pyx-dudor.desktop" << QString();
+    QTest::newRow("icon") << "share/icons/hicolor/scalable/apps/pyx-dudor.svg" << QString();
+}
+
+void tst_Installation::installsWhereDesktopsLook()
+{
+    QFETCH(QString, relative);
+    QFETCH(QString, builtCopy);
+    const QFileInfo file(installed(relative));
+    QVERIFY2(file.isFile() && file.size() > 0, qPrintable(file.filePath()));
+    if (!builtCopy.isEmpty())
+        QVERIFY(ReadFile(file.filePath()) == ReadFile(builtCopy));
+    if (relative.startsWith(QLatin1String("bin/")))
+        QVERIFY(file.isExecutable());
+}
+
+void tst_Installation::desktopEntryOpensPlainText()
+{
+    const QString entry = installed(QStringLiteral("share/applications/pyx-dudor.desktop"));
+    QCOMPARE(desktopEntryValue(entry, QStringLiteral("Type")), QStringLiteral("Application"));
+    // The desktop starts the installed program by name with one file, the form the program's
+    // command line takes (every argument joined makes one path).
+    QCOMPARE(desktopEntryValue(entry, QStringLiteral("Exec")), QStringLiteral("pyx-dudor %f"));
+    QVERIFY(QFileInfo(installed(QStringLiteral("bin/pyx-dudor"))).isExecutable());
+    // The icon is named by the installed icon file's name.
+    QCOMPARE(desktopEntryValue(entry, QStringLiteral("Icon")), QStringLiteral("pyx-dudor"));
+    QVERIFY(ReadFile(installed(QStringLiteral("share/icons/hicolor/scalable/apps/pyx-dudor.svg")))
+                .contains("<svg"));
+    QVERIFY(
+        desktopEntryValue(entry, QStringLiteral("MimeType")).split(QLatin1Char(';')).contains("text/plain"));
+}
+
+void tst_Installation::applicationFolderChoice_data()
+{
+    QTest::addColumn<QString>("copy");      // "portable", "installed" or "read-only"
+    QTest::addColumn<bool>("homeVariable"); // PYX_DUDOR_HOME set
+    QTest::addColumn<QString>("expected");  // "beside", "per-user" or "home"
+    QTest::newRow("a copy outside an installation keeps its state beside itself")
+        << "portable" << false << "beside";
+    QTest::newRow("an installed copy keeps it per user") << "installed" << false << "per-user";
+    QTest::newRow("PYX_DUDOR_HOME wins over the installed layout") << "installed" << true << "home";
+    QTest::newRow("PYX_DUDOR_HOME wins for a portable copy") << "portable" << true << "home";
+    QTest::newRow("a copy in a folder it cannot write keeps it per user")
+        << "read-only" << false << "per-user";
+}
+
+void tst_Installation::applicationFolderChoice()
+{
+    QFETCH(QString, copy);
+    QFETCH(bool, homeVariable);
+    QFETCH(QString, expected);
+    if (copy == QLatin1String("read-only") && ::geteuid() == 0)
+        QSKIP("every folder is writable for root");
+
+    QTemporaryDir scratch;
+    QString program = installed(QStringLiteral("bin/pyx-dudor"));
+    if (copy != QLatin1String("installed")) {
+        // The built program copied on its own into a folder: no installed help document beside it.
+        const QString folder = scratch.filePath(QStringLiteral("portable"));
+        QVERIFY(QDir().mkpath(folder));
+        program = folder + QStringLiteral("/pyx-dudor");
+        QVERIFY(QFile::copy(BuiltProgram(), program));
+        if (copy == QLatin1String("read-only"))
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    // The scratch folder must be writable again to be removed, whatever happens below.
+    const auto writableAgain = qScopeGuard([&] {
+        if (copy == QLatin1String("read-only"))
+            QFile::setPermissions(QFileInfo(program).absolutePath(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    const QString programFolder = QFileInfo(program).absolutePath();
+    const QString userData = scratch.filePath(QStringLiteral("data"));
+    const QString home = scratch.filePath(QStringLiteral("home"));
+    QVERIFY(QDir().mkpath(home));
+    const QMap<QString, QString> folders{
+        {QStringLiteral("beside"), programFolder},
+        {QStringLiteral("per-user"), userData + QStringLiteral("/pyx-dudor")},
+        {QStringLiteral("home"), home}};
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), userData);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), scratch.path());
+    environment.remove(QStringLiteral("PYX_DUDOR_HOME"));
+    if (homeVariable)
+        environment.insert(QStringLiteral("PYX_DUDOR_HOME"), home);
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(scratch.path());
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(program, {});
+    QVERIFY2(process.waitForStarted(10000), qPrintable(process.errorString()));
+
+    // Start-up makes the document folder in the application folder; SIGTERM then leaves the
+    // settings file and the recovery copy there.
+    const QString chosen = folders.value(expected);
+    QVERIFY2(WaitUntil([&] { return QFileInfo(chosen + QStringLiteral("/Res_")).isDir(); }, 20000),
+             qPrintable(chosen + " got no Res_ folder"));
+    process.terminate();
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY(ReadFile(chosen + QStringLiteral("/Pyx_Dudor.ini")).contains("BadUnload=1"));
+    QVERIFY(QFileInfo::exists(chosen + QStringLiteral("/Res_/bu_.tmp")));
+    for (auto it = folders.begin(); it != folders.end(); ++it)
+        if (it.key() != expected)
+            QVERIFY2(!QFileInfo::exists(it.value() + QStringLiteral("/Pyx_Dudor.ini")),
+                     qPrintable(it.value()));
+}
+
+void tst_Installation::installedCopyOpensItsHelp()
+{
+    const QString missing = MissingDesktopTools();
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    XDisplay display;
+    const QString error = display.start(1024, 768);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+
+    // The desktop's opener, standing in for the browser: it notes what it was asked to open.
+    QTemporaryDir scratch;
+    const QString opened = scratch.filePath(QStringLiteral("opened.txt"));
+    const QString opener = scratch.filePath(QStringLiteral("bin/xdg-open"));
+    QDir().mkpath(scratch.filePath(QStringLiteral("bin")));
+    QFile script(opener);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + opened.toLocal8Bit() + "'\n");
+    script.close();
+    QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
+
+    DesktopProgram program(display, QString(), installed(QStringLiteral("bin/pyx-dudor")));
+    const QString path =
+        scratch.filePath(QStringLiteral("bin")) + QLatin1Char(':') + qEnvironmentVariable("PATH");
+    QVERIFY(
+        program.start({}, {{QStringLiteral("PATH"), path}, {QStringLiteral("PYX_DUDOR_HOME"), QString()}}));
+    const QString main = program.waitForWindow(QStringLiteral("Pyx Dudor.*"));
+    QVERIFY2(!main.isEmpty(), program.output().constData());
+
+    program.key(main, QStringLiteral("F1"));
+    const QString help =
+        QUrl::fromLocalFile(installed(QStringLiteral("share/pyx-dudor/help.html"))).toString();
+    QVERIFY2(WaitForFile(opened, help.toUtf8() + '\n'), ReadFile(opened).constData());
+    program.key(main, QStringLiteral("ctrl+q"));
+    QVERIFY(program.waitForCleanExit());
+}
+
+QTEST_MAIN(tst_Installation)
+#include "tst_installation.moc"
