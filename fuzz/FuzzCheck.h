@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+// Stops the run when a property a target asserts does not hold; libFuzzer then keeps the input.
+#define FUZZ_CHECK(condition)                                                                       \
+    do {                                                                                            \
+        if (!(condition)) {                                                                         \
+            std::fprintf(stderr, "property broken: %s (%s:%d)\n", #condition, __FILE__, __LINE__); \
+            std::abort();                                                                           \
+        }                                                                                           \
+    } while (0)
+
+inline QByteArray toBytes(const std::string& s) { return QByteArray(s.data(), qsizetype(s.size())); }
+
+// A section or key name as the program uses them: a few letters, digits, "_" and blanks, drawn from
+// a small alphabet so that names often meet the ones in the fuzzed text, in another letter case.
+inline QString fuzzName(FuzzedDataProvider& in)
+{
+    static const char kAlphabet[] = "aAbBsSkK_1 ";
+    QString name;
+    const std::string picks = in.ConsumeRandomLengthString(6);
+    for (char c : picks)
+        name += QLatin1Char(kAlphabet[static_cast<unsigned char>(c) % (sizeof kAlphabet - 1)]);
+    return name.trimmed().isEmpty() ? QStringLiteral("s") : name;
+}
+
+// True when the program takes the two names for one: blanks around them and letter case ignored.
+inline bool sameName(const QString& a, const QString& b)
+{
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+// What reading a value back gives: line breaks stored as blanks, blanks around it dropped, and one
+// pair of surrounding quotes removed.
+inline QString valueReadBack(const QString& written)
+{
+    QString oneLine = written;
+    oneLine.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QByteArray bytes = oneLine.toUtf8().trimmed();
+    if (bytes.size() >= 2 && (bytes.front() == '"' || bytes.front() == '\'') && bytes.back() == bytes.front())
+        bytes = bytes.mid(1, bytes.size() - 2);
+    return QString::fromUtf8(bytes);
+}
