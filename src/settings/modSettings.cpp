@@ -26,6 +26,8 @@ constexpr int kLockRetryMs = 2;
 // A lock left by a crashed copy is cleared at once (its process is gone); one older than this is
 // taken as left over even when its process id has been reused.
 constexpr int kStaleLockMs = 30000;
+// A lock file without a process id in it, older than this, was left by a copy killed while taking it.
+constexpr int kNamelessLockMs = 1000;
 
 const int kNoEntryList = 1001;
 const int kBadEntry = 1002;
@@ -57,13 +59,21 @@ QByteArray readForLookup()
 
 // QLockFile's own waiting backs off from 100 ms upwards, far longer than a write holds the lock,
 // so the wait is a loop of short sleeps instead. Each attempt still clears a stale lock.
-bool takeLock(QLockFile& lock)
+bool takeLock(QLockFile& lock, const QString& lockPath)
 {
     QElapsedTimer waited;
     waited.start();
     while (!lock.tryLock(0)) {
         if (lock.error() != QLockFile::LockFailedError || waited.elapsed() > kLockWaitMs)
             return false;
+        // A copy killed between creating the lock and writing its process id into it leaves a
+        // lock that names nobody; once it is older than a write could take, nobody holds it.
+        qint64 pid = 0;
+        QString host, application;
+        const QFileInfo info(lockPath);
+        if (!lock.getLockInfo(&pid, &host, &application) && info.exists() &&
+            info.lastModified().msecsTo(QDateTime::currentDateTime()) > kNamelessLockMs)
+            lock.removeStaleLockFile();
         QThread::msleep(kLockRetryMs);
     }
     return true;
@@ -76,7 +86,7 @@ void modifySettings(const std::function<QByteArray(const QByteArray&)>& change)
     const QString path = modSettings::SettingsFilePath();
     QLockFile lock(path + QStringLiteral(".lock"));
     lock.setStaleLockTime(kStaleLockMs);
-    if (!takeLock(lock))
+    if (!takeLock(lock, path + QStringLiteral(".lock")))
         return;
 
     QByteArray before;
