@@ -5,30 +5,35 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 // Stops the run when a property a target asserts does not hold; libFuzzer then keeps the input.
-#define FUZZ_CHECK(condition)                                                                       \
-    do {                                                                                            \
-        if (!(condition)) {                                                                         \
-            std::fprintf(stderr, "property broken: %s (%s:%d)\n", #condition, __FILE__, __LINE__); \
-            std::abort();                                                                           \
-        }                                                                                           \
+#define FUZZ_CHECK(condition)                                                                                \
+    do {                                                                                                     \
+        if (!(condition)) {                                                                                  \
+            std::fprintf(stderr, "property broken: %s (%s:%d)\n", #condition, __FILE__, __LINE__);           \
+            std::abort();                                                                                    \
+        }                                                                                                    \
     } while (0)
 
-inline QByteArray toBytes(const std::string& s) { return QByteArray(s.data(), qsizetype(s.size())); }
+inline QByteArray toBytes(const std::string& s)
+{
+    return QByteArray(s.data(), qsizetype(s.size()));
+}
 
-// A section or key name as the program uses them: a few letters, digits, "_" and blanks, drawn from
-// a small alphabet so that names often meet the ones in the fuzzed text, in another letter case.
+// A section or key name as the program uses them: letters, digits, "_" and blanks. Other bytes
+// become one of a few letters, so that fuzzed names often meet the ones in the text, in another case.
 inline QString fuzzName(FuzzedDataProvider& in)
 {
-    static const char kAlphabet[] = "aAbBsSkK_1 ";
+    static const char kFew[] = "aAbBsSkK_1 ";
     QString name;
-    const std::string picks = in.ConsumeRandomLengthString(6);
-    for (char c : picks)
-        name += QLatin1Char(kAlphabet[static_cast<unsigned char>(c) % (sizeof kAlphabet - 1)]);
+    for (const char c : in.ConsumeRandomLengthString(12)) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        name += QLatin1Char(std::isalnum(b) || c == '_' || c == ' ' ? c : kFew[b % (sizeof kFew - 1)]);
+    }
     return name.trimmed().isEmpty() ? QStringLiteral("s") : name;
 }
 

@@ -52,32 +52,68 @@ void webAddresses(const QByteArray& text)
     }
 }
 
-void lineEndConversion(const QByteArray& text)
+QByteArray withoutLineEnds(QByteArray text)
 {
-    for (const QByteArray lineEnd : {QByteArray("\n"), QByteArray("\r"), QByteArray("\r\n")})
-        FUZZ_CHECK(TextTransforms::ConvertLineEnds(text, lineEnd) == QByteArray(text).replace("\r\n", lineEnd));
+    return text.replace('\r', QByteArray()).replace('\n', QByteArray());
 }
 
-// Sorting gives the same lines in an order that sorting again keeps.
+// How many line ends the text holds, CR LF counting as one.
+qsizetype lineEndCount(const QByteArray& text)
+{
+    return text.count('\r') + text.count('\n') - text.count("\r\n");
+}
+
+// Every line end takes the chosen form; nothing else changes, and converting again changes nothing.
+void lineEndConversion(const QByteArray& text)
+{
+    const QList<QPair<QByteArray, QString>> forms{{"\n", "LF"}, {"\r", "CR"}, {"\r\n", "CR LF"}};
+    for (const auto& [lineEnd, name] : forms) {
+        const QByteArray converted = TextTransforms::ConvertLineEnds(text, lineEnd);
+        const QString form = modProperties::LineEndForm(converted);
+        FUZZ_CHECK(form == name || form == "none");
+        FUZZ_CHECK(lineEndCount(converted) == lineEndCount(text));
+        FUZZ_CHECK(withoutLineEnds(converted) == withoutLineEnds(text));
+        FUZZ_CHECK(TextTransforms::ConvertLineEnds(converted, lineEnd) == converted);
+    }
+}
+
+// The line end that splits and joins a selection's lines: its first one, else CR LF.
+QByteArray firstLineEnd(const QByteArray& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == '\n')
+            return "\n";
+        if (text.at(i) == '\r')
+            return text.mid(i, 2) == "\r\n" ? QByteArray("\r\n") : QByteArray("\r");
+    }
+    return "\r\n";
+}
+
+QList<QByteArray> sortedLines(const QByteArray& text, const QByteArray& lineEnd)
+{
+    QList<QByteArray> lines;
+    qsizetype from = 0;
+    for (qsizetype at = text.indexOf(lineEnd); at >= 0; at = text.indexOf(lineEnd, from)) {
+        lines << text.mid(from, at - from);
+        from = at + lineEnd.size();
+    }
+    lines << text.mid(from);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// Sorting gives the same lines, joined by the same line end; where the text has one kind of line
+// end, sorting the result again keeps it.
 void lineSort(const QByteArray& text, TextTransforms::SortOrder order)
 {
     const QByteArray sorted = TextTransforms::SortLines(text, order);
     FUZZ_CHECK(sorted.size() == text.size());
-    // The same lines (split at CR LF), compared as sorted lists.
-    const auto lines = [](const QByteArray& t) {
-        QList<QByteArray> list;
-        qsizetype from = 0;
-        for (qsizetype at = t.indexOf("\r\n"); at >= 0; at = t.indexOf("\r\n", from)) {
-            list << t.mid(from, at - from);
-            from = at + 2;
-        }
-        list << t.mid(from);
-        std::sort(list.begin(), list.end());
-        return list;
-    };
-    if (!text.isEmpty())
-        FUZZ_CHECK(lines(text) == lines(sorted));
-    FUZZ_CHECK(TextTransforms::SortLines(sorted, order) == sorted);
+    if (text.isEmpty())
+        return;
+    const QByteArray lineEnd = firstLineEnd(text);
+    FUZZ_CHECK(sortedLines(sorted, lineEnd) == sortedLines(text, lineEnd));
+    if (modProperties::LineEndForm(text) != "mixed")
+        FUZZ_CHECK(TextTransforms::SortLines(sorted, order) == sorted);
 }
 
 } // namespace

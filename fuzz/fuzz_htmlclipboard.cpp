@@ -24,7 +24,8 @@ bool continuationByte(const QByteArray& data, qsizetype at)
 // a piece of the data that cuts no character of valid UTF-8 text in two.
 void anyBytes(const QByteArray& data)
 {
-    for (const QByteArray name : {QByteArray("StartFragment"), QByteArray("EndFragment"), QByteArray("Version")}) {
+    for (const QByteArray name :
+         {QByteArray("StartFragment"), QByteArray("EndFragment"), QByteArray("Version")}) {
         const QByteArray value = modPasteHTML::GetHTMLHeaderValue(data, name);
         if (!value.isEmpty()) {
             FUZZ_CHECK(!value.contains("\r\n"));
@@ -51,7 +52,8 @@ void offsetsAnywhere(FuzzedDataProvider& in)
     const qint64 start = in.ConsumeIntegralInRange<qint64>(-3, 300);
     const qint64 end = in.ConsumeIntegralInRange<qint64>(-3, 300);
     const QByteArray html = toBytes(in.ConsumeRemainingBytesAsString());
-    const QByteArray data = "Version:0.9\r\n" + offsetField("StartFragment", start) + offsetField("EndFragment", end) + html;
+    const QByteArray data =
+        "Version:0.9\r\n" + offsetField("StartFragment", start) + offsetField("EndFragment", end) + html;
 
     QByteArray expected;
     if (start >= 0 && start <= end && end <= data.size() && !continuationByte(data, start) &&

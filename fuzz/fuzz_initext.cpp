@@ -48,8 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Every other key keeps its value, and every other section keeps its entries.
     if (!sameName(section, otherSection) || !sameName(key, otherKey))
-        FUZZ_CHECK(IniText::Value(after, otherSection, otherKey) == IniText::Value(ini, otherSection, otherKey));
+        FUZZ_CHECK(IniText::Value(after, otherSection, otherKey) ==
+                   IniText::Value(ini, otherSection, otherKey));
     if (!sameName(section, otherSection))
-        FUZZ_CHECK(IniText::SectionEntries(after, otherSection) == IniText::SectionEntries(ini, otherSection));
+        FUZZ_CHECK(IniText::SectionEntries(after, otherSection) ==
+                   IniText::SectionEntries(ini, otherSection));
     return 0;
 }

@@ -9,7 +9,10 @@
 
 namespace {
 
-bool wordByte(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool wordByte(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
 
 // The first match at or after from in ASCII text, by plain byte search.
 int asciiFind(const QByteArray& text, const QByteArray& needle, int options, int from)

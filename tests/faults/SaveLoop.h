@@ -26,7 +26,10 @@ const QString kApp = QStringLiteral("Pyx Dudor");
 enum Exit { StartFailed = 2, NotAVersion = 3, SaveFailed = 4, SettingLost = 5 };
 
 // The header line that names version k of the document.
-inline QByteArray Header(qint64 k) { return "version " + QByteArray::number(k) + "\r\n"; }
+inline QByteArray Header(qint64 k)
+{
+    return "version " + QByteArray::number(k) + "\r\n";
+}
 
 // Version k of a document of a few megabytes: its header, then numbered lines that every version
 // shares. Each save changes only the header, as a person's small edit would, so the time of a save
@@ -98,7 +101,8 @@ inline int SaveSettingsInALoop(const QString& folder)
 {
     AppPaths::SetApplicationFolder(folder);
     bool ok = false;
-    const qint64 onDisk = modSettings::GetSetting(kApp, QStringLiteral("Kill"), QStringLiteral("Counter")).toLongLong(&ok);
+    const qint64 onDisk =
+        modSettings::GetSetting(kApp, QStringLiteral("Kill"), QStringLiteral("Counter")).toLongLong(&ok);
     if (!ok)
         return NotAVersion;
     for (qint64 k = onDisk + 1;; ++k) {

@@ -56,7 +56,8 @@ private:
 QMap<QString, QByteArray> snapshot(const QString& folder)
 {
     QMap<QString, QByteArray> entries;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         entries.insert(path, it.fileInfo().isDir() ? QByteArray("<folder>") : TempAppFolder::read(path));
@@ -100,8 +101,8 @@ void tst_DiskFaults::writeFailingPartWayLeavesOldFileAndText_data()
                                                       << "new.txt"
                                                       << "disk full";
     QTest::newRow("switch to another document, disk full") << "switch"
-                                                            << "a.txt"
-                                                            << "disk full";
+                                                           << "a.txt"
+                                                           << "disk full";
     QTest::newRow("Save, folder removed while open") << "Save"
                                                      << "a.txt"
                                                      << "folder removed";
@@ -195,7 +196,8 @@ void tst_DiskFaults::readFailureChangesNothing()
     FileSession s;
     const QString a = s.document("a.txt", "alpha");
     // /proc/self/mem opens, but reading it from its start fails: nothing is mapped there.
-    const QString chosen = fault == "removed" ? s.document("going.txt", "soon gone") : QStringLiteral("/proc/self/mem");
+    const QString chosen =
+        fault == "removed" ? s.document("going.txt", "soon gone") : QStringLiteral("/proc/self/mem");
     QVERIFY(s.app.start());
     frmMain& form = s.form();
     s.open(a);

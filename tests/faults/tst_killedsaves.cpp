@@ -30,8 +30,14 @@ constexpr int kFillerKeys = 400;
 
 const QString kApp = SaveLoop::kApp;
 
-QString fillerKey(int i) { return QStringLiteral("Key%1").arg(i); }
-QString fillerValue(int i) { return QStringLiteral("value of key %1, which no save may lose").arg(i); }
+QString fillerKey(int i)
+{
+    return QStringLiteral("Key%1").arg(i);
+}
+QString fillerValue(int i)
+{
+    return QStringLiteral("value of key %1, which no save may lose").arg(i);
+}
 
 // What a run of the helper printed: the last version it reported written; -1 before the first.
 qint64 lastAnnounced(const QByteArray& output)
@@ -70,8 +76,9 @@ void tst_KilledSaves::killedWhileSavingLeavesOldOrNewText()
         ini += (fillerKey(i) + "=" + fillerValue(i) + "\r\n").toUtf8();
     app.write("Pyx_Dudor.ini", ini);
 
-    const quint32 seed = qEnvironmentVariableIsSet("PYX_FAULT_SEED") ? quint32(qEnvironmentVariableIntValue("PYX_FAULT_SEED"))
-                                                                      : QRandomGenerator::global()->generate();
+    const quint32 seed = qEnvironmentVariableIsSet("PYX_FAULT_SEED")
+                             ? quint32(qEnvironmentVariableIntValue("PYX_FAULT_SEED"))
+                             : QRandomGenerator::global()->generate();
     qInfo("random seed %u (set PYX_FAULT_SEED to repeat it)", seed);
     QRandomGenerator random(seed);
 
@@ -86,10 +93,12 @@ void tst_KilledSaves::killedWhileSavingLeavesOldOrNewText()
             helper.waitForReadyRead(60000);
             output += helper.readAllStandardOutput();
         }
-        QVERIFY2(output.contains('\n'), qPrintable(QStringLiteral("the helper saved nothing (exit code %1)")
-                                                        .arg(helper.exitCode())));
+        QVERIFY2(
+            output.contains('\n'),
+            qPrintable(QStringLiteral("the helper saved nothing (exit code %1)").arg(helper.exitCode())));
         const int delay = int(random.bounded(kMaxDelayMs));
         QTest::qSleep(delay);
+        QVERIFY2(helper.state() == QProcess::Running, "the helper stopped before it was killed");
         helper.kill();
         QVERIFY(helper.waitForFinished(30000));
         output += helper.readAllStandardOutput();
@@ -98,12 +107,16 @@ void tst_KilledSaves::killedWhileSavingLeavesOldOrNewText()
                  qPrintable(QStringLiteral("the helper stopped with exit code %1").arg(helper.exitCode())));
 
         const qint64 saved = lastAnnounced(output);
-        const QString where = QStringLiteral("kill %1, %2 ms after the first save, %3 saved").arg(kill).arg(delay).arg(saved);
+        const QString where =
+            QStringLiteral("kill %1, %2 ms after the first save, %3 saved").arg(kill).arg(delay).arg(saved);
         if (document) {
             const qint64 onDisk = SaveLoop::VersionOf(TempAppFolder::read(path));
             QVERIFY2(onDisk == saved || onDisk == saved + 1,
-                     qPrintable(where + QStringLiteral(": the document on disk is version %1 (-1: no whole version)").arg(onDisk)));
-            const qint64 backup = SaveLoop::VersionOf(TempAppFolder::read(AppPaths::InDocumentFolder("big.txt.pyxn")));
+                     qPrintable(where +
+                                QStringLiteral(": the document on disk is version %1 (-1: no whole version)")
+                                    .arg(onDisk)));
+            const qint64 backup =
+                SaveLoop::VersionOf(TempAppFolder::read(AppPaths::InDocumentFolder("big.txt.pyxn")));
             QVERIFY2(backup == saved || backup == saved + 1,
                      qPrintable(where + QStringLiteral(": the backup copy is version %1").arg(backup)));
             QCOMPARE(modSettings::GetSetting(kApp, "RecentFile", "RecentFile1", "<lost>"), path);
