@@ -166,7 +166,7 @@ bool BackupDocument(const QString& path, QString* backupPath)
                              path);
 
     QFile source(path);
-    if (QFileInfo(path).isDir() || !source.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile() || !source.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = source.readAll();
     if (source.error() != QFileDevice::NoError)
@@ -190,7 +190,7 @@ bool BackupDiffers(const QString& path)
 {
     QFile document(path);
     QFile backup(BackupPathFor(path));
-    if (QFileInfo(path).isDir() || !document.open(QIODevice::ReadOnly) || !backup.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile() || !document.open(QIODevice::ReadOnly) || !backup.open(QIODevice::ReadOnly))
         return true;
     if (document.size() != backup.size())
         return true;

@@ -33,6 +33,9 @@ bool ReadDocument(const QString& path, QByteArray* bytes)
         reason = QStringLiteral("The file does not exist.");
     } else if (info.isDir()) {
         reason = QStringLiteral("This is a folder, not a file.");
+    } else if (!info.isFile()) {
+        // A pipe or a device would block or never end.
+        reason = QStringLiteral("This is not an ordinary file (a device or a pipe).");
     } else {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly)) {

@@ -116,7 +116,7 @@ void FileDropped(frmMain& form, const QStringList& paths)
     const QString path = paths.first();
     form.setWindowTitle(GetFileName(path));
     QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
         reportDropFailure(path);
         return;
     }

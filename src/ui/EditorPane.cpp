@@ -120,6 +120,9 @@ QString EditorPane::LoadFile(const QString& path)
     const QFileInfo info(path);
     if (info.isDir())
         return tr("%1 is a folder, not a file.").arg(path);
+    // A pipe or a device would block or never end: only ordinary files are read.
+    if (info.exists() && !info.isFile())
+        return tr("%1 is not an ordinary file.").arg(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return file.errorString();

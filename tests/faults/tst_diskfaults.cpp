@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 // Writes and reads that the disk refuses half-way through: a full disk stopping a save part-way, a
 // document's folder removed while it is open, a file removed between the Open dialog and the load,
@@ -188,6 +189,7 @@ void tst_DiskFaults::readFailureChangesNothing_data()
     QTest::addColumn<QString>("fault");
     QTest::newRow("file removed between the dialog and the load") << "removed";
     QTest::newRow("the read fails with an I/O error") << "read error";
+    QTest::newRow("a named pipe, which would never end") << "pipe";
 }
 
 void tst_DiskFaults::readFailureChangesNothing()
@@ -196,8 +198,12 @@ void tst_DiskFaults::readFailureChangesNothing()
     FileSession s;
     const QString a = s.document("a.txt", "alpha");
     // /proc/self/mem opens, but reading it from its start fails: nothing is mapped there.
-    const QString chosen =
+    QString chosen =
         fault == "removed" ? s.document("going.txt", "soon gone") : QStringLiteral("/proc/self/mem");
+    if (fault == "pipe") {
+        chosen = s.app.folder.file("pipe");
+        QVERIFY(::mkfifo(QFile::encodeName(chosen).constData(), 0600) == 0);
+    }
     QVERIFY(s.app.start());
     frmMain& form = s.form();
     s.open(a);
