@@ -1,3 +1,4 @@
+#include "PromptSettings.h"
 #include "RunningApp.h"
 
 #include <QAction>
@@ -21,21 +22,6 @@ private Q_SLOTS:
 
 namespace {
 const QString kAbsent = QStringLiteral("<absent>");
-
-QByteArray promptSettings(const QByteArray& onExit, const QByteArray& oic)
-{
-    QByteArray ini = "[Prompt]\r\n";
-    if (!onExit.isNull())
-        ini += "On_Exit=" + onExit + "\r\n";
-    if (!oic.isNull())
-        ini += "OIC=" + oic + "\r\n";
-    return ini;
-}
-
-void openToolsMenu(frmMain& form)
-{
-    Q_EMIT form.menu(QStringLiteral("mnuTools"))->aboutToShow();
-}
 } // namespace
 
 void tst_ExitPrompt::toolsMenu_data()

@@ -1,4 +1,5 @@
 #include "../documents/FileSession.h"
+#include "PromptSettings.h"
 
 #include "help/frmAbout.h"
 #include "ui/Twips.h"
@@ -30,21 +31,6 @@ private Q_SLOTS:
 namespace {
 const QString kSaveWork = QStringLiteral("Would you like to save your work first?");
 const QString kAbsent = QStringLiteral("<absent>");
-
-QByteArray promptSettings(const QByteArray& onExit, const QByteArray& oic)
-{
-    QByteArray ini = "[Prompt]\r\n";
-    if (!onExit.isNull())
-        ini += "On_Exit=" + onExit + "\r\n";
-    if (!oic.isNull())
-        ini += "OIC=" + oic + "\r\n";
-    return ini;
-}
-
-void openToolsMenu(frmMain& form)
-{
-    Q_EMIT form.menu(QStringLiteral("mnuTools"))->aboutToShow();
-}
 } // namespace
 
 void tst_Shutdown::exitQuestion_data()
