@@ -1,5 +1,6 @@
 #include "ui/EditorPane.h"
 
+#include "ui/EditorAccessible.h"
 #include "ui/Twips.h"
 
 #include <Qsci/qsciprinter.h>
@@ -38,7 +39,9 @@ bool isCharacterKey(const QKeyEvent* key)
 } // namespace
 
 EditorPane::EditorPane(QWidget* parent)
-    : QWidget(parent), m_sci(new QsciScintilla(this)), m_rightMargin(Twips::NoWrapMargin), m_textColour(Qt::black)
+    // The editor's accessible interface has to be registered before the first component is made.
+    : QWidget(parent), m_sci((EditorAccessible::Install(), new QsciScintilla(this))), m_rightMargin(Twips::NoWrapMargin),
+      m_textColour(Qt::black)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -65,16 +68,19 @@ EditorPane::EditorPane(QWidget* parent)
     m_sci->viewport()->installEventFilter(this);
     setupFormats();
 
-    connect(m_sci, &QsciScintilla::textChanged, this, [this] {
-        if (!m_settingText)
-            m_modified = true;
-        // A change made by a key press is announced once the key is handled, with the caret after it.
-        if (m_handlingKey)
-            m_changedByKey = true;
-        else
-            Q_EMIT Change();
+    // Only the notices sent before a change are asked for: the component's handling of the notices
+    // sent after one counts the characters from the start of the text on every edit, which makes
+    // each key press in a big document as slow as a pass over all of it.
+    send(Sci::SCI_SETMODEVENTMASK, Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE);
+    connect(m_sci, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
+                textChanging(position, type, length);
+            });
+    connect(m_sci, &QsciScintilla::cursorPositionChanged, this, [this] {
+        if (EditorAccessible::Listening())
+            EditorAccessible::CaretMoved(m_sci, CaretPosition());
+        Q_EMIT ViewChanged();
     });
-    connect(m_sci, &QsciScintilla::cursorPositionChanged, this, &EditorPane::ViewChanged);
     connect(m_sci, &QsciScintillaBase::SCN_UPDATEUI, this, &EditorPane::ViewChanged);
 }
 
@@ -108,11 +114,13 @@ void EditorPane::SetTextBytes(const QByteArray& bytes)
     if (!bytes.isEmpty())
         m_sci->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
     send(Sci::SCI_SETUNDOCOLLECTION, 1);
+    finishPendingInsert();
     m_settingText = false;
     m_modified = false;
     send(Sci::SCI_EMPTYUNDOBUFFER);
     useLineEndOf(bytes);
     send(Sci::SCI_GOTOPOS, 0);
+    flushChange();
 }
 
 QString EditorPane::LoadFile(const QString& path)
@@ -197,6 +205,7 @@ void EditorPane::SetSelBytes(const QByteArray& bytes)
     m_sci->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.constData());
     const long end = send(Sci::SCI_GETTARGETEND);
     send(Sci::SCI_SETSEL, end, end);
+    flushChange();
 }
 
 bool EditorPane::PrintTo(QPrinter* printer)
@@ -270,6 +279,7 @@ void EditorPane::ReplaceRanges(const QList<QPair<int, int>>& ranges, const QStri
     send(Sci::SCI_ENDUNDOACTION);
     const long caret = spanStart + span.size();
     send(Sci::SCI_SETSEL, caret, caret);
+    flushChange();
 }
 
 QByteArray EditorPane::SelTextBytes() const
@@ -287,6 +297,7 @@ void EditorPane::SetSelTextBytes(const QByteArray& bytes)
     send(Sci::SCI_ENDUNDOACTION);
     const long end = send(Sci::SCI_GETTARGETEND);
     send(Sci::SCI_SETSEL, end, end);
+    flushChange();
 }
 
 void EditorPane::ReplaceTextBytes(const QByteArray& bytes)
@@ -297,9 +308,11 @@ void EditorPane::ReplaceTextBytes(const QByteArray& bytes)
     send(Sci::SCI_TARGETWHOLEDOCUMENT);
     m_sci->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.constData());
     send(Sci::SCI_ENDUNDOACTION);
+    finishPendingInsert();
     m_pendingStyle = -1;
     useLineEndOf(bytes);
     send(Sci::SCI_GOTOPOS, 0);
+    flushChange();
 }
 
 QString EditorPane::TextRange(int start, int end) const
@@ -349,9 +362,17 @@ int EditorPane::LinesOnScreen() const { return int(send(Sci::SCI_LINESONSCREEN))
 
 int EditorPane::LineHeightPixels() const { return int(send(Sci::SCI_TEXTHEIGHT, 0)); }
 
-void EditorPane::Undo() { m_sci->undo(); }
+void EditorPane::Undo()
+{
+    m_sci->undo();
+    flushChange();
+}
 
-void EditorPane::Redo() { m_sci->redo(); }
+void EditorPane::Redo()
+{
+    m_sci->redo();
+    flushChange();
+}
 
 bool EditorPane::IsModified() const { return m_modified; }
 
@@ -422,12 +443,11 @@ bool EditorPane::eventFilter(QObject* watched, QEvent* event)
             return true;
         if (isCharacterKey(key))
             Q_EMIT KeyPress(key->text());
+        // A change made by a key press is announced once the key is handled, with the caret after it.
         m_handlingKey = true;
-        m_changedByKey = false;
         static_cast<QObject*>(m_sci)->event(event);
         m_handlingKey = false;
-        if (m_changedByKey)
-            Q_EMIT Change();
+        flushChange();
         return true;
     }
     case QEvent::MouseButtonPress: {

@@ -136,6 +136,10 @@ public:
     void ClearLinks();
     // The viewport pixel where a character position is drawn (its top left).
     QPoint PointFromChar(int position) const;
+    // The character position nearest to a viewport pixel.
+    int CharFromPoint(const QPoint& point) const;
+    // The caret's character position: the end of the selection where it was extended to.
+    int CaretPosition() const;
 
     QsciScintilla* editorWidget() const { return m_sci; }
 
@@ -161,6 +165,9 @@ private:
     bool isWrapping() const;
     void useLineEndOf(const QByteArray& bytes);
     void setupFormats();
+    void textChanging(long position, int type, long length);
+    void finishPendingInsert();
+    void flushChange();
     void textInserted(long position, long length);
     int formatStyle(const QFont& font, const QColor& colour);
     void applyStyle(long start, long end, int style, bool strike);
@@ -175,7 +182,15 @@ private:
     bool m_modified = false;
     bool m_settingText = false;
     bool m_handlingKey = false;
-    bool m_changedByKey = false;
+    // The component announces each change just before it is made; what follows up on it (the
+    // format of inserted text, the Change event) runs once the change is complete.
+    bool m_changePending = false;
+    bool m_flushQueued = false;
+    long m_insertPos = -1;
+    long m_insertLength = 0;
+    // Removed text waiting to be announced to a screen reader: its character offset and text.
+    int m_removedOffset = -1;
+    QString m_removedText;
     // Character formats in use, by style number kFirstFormatStyle + index.
     struct CharFormat
     {

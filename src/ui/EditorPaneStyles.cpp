@@ -28,11 +28,6 @@ void EditorPane::setupFormats()
     send(Sci::SCI_INDICSETSTYLE, kLinkLineIndicator, Sci::INDIC_PLAIN);
     m_sci->SendScintilla(Sci::SCI_INDICSETFORE, kLinkTextIndicator, kLinkColour);
     m_sci->SendScintilla(Sci::SCI_INDICSETFORE, kLinkLineIndicator, kLinkColour);
-    connect(m_sci, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
-                if (type & Sci::SC_MOD_INSERTTEXT)
-                    textInserted(position, length);
-            });
 }
 
 void EditorPane::textInserted(long position, long length)

@@ -1,0 +1,77 @@
+// How the editor pane follows changes to its text. The component announces each insertion and
+// deletion just before making it; the pane finishes the one before when the next is announced, or
+// when the command that made it returns, or on the next turn of the event loop for a change that
+// came from elsewhere (a drop, an input method).
+#include "ui/EditorPane.h"
+
+#include "ui/EditorAccessible.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QMetaObject>
+
+namespace {
+using Sci = QsciScintillaBase;
+} // namespace
+
+void EditorPane::textChanging(long position, int type, long length)
+{
+    if (!(type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE)))
+        return;
+    // The change before this one is complete now.
+    finishPendingInsert();
+    if (!m_settingText)
+        m_modified = true;
+    m_changePending = true;
+    if (type & Sci::SC_MOD_BEFOREINSERT) {
+        m_insertPos = position;
+        m_insertLength = length;
+    } else if (!m_settingText && EditorAccessible::Listening()) {
+        m_removedOffset = posToChar(position);
+        m_removedText = QString::fromUtf8(BytesRange(int(position), int(position + length)));
+    }
+    if (!m_flushQueued) {
+        m_flushQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_flushQueued = false;
+                flushChange();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void EditorPane::finishPendingInsert()
+{
+    if (m_removedOffset >= 0) {
+        EditorAccessible::TextRemoved(m_sci, m_removedOffset, m_removedText);
+        m_removedOffset = -1;
+        m_removedText.clear();
+    }
+    if (m_insertPos < 0)
+        return;
+    const long position = m_insertPos;
+    const long length = m_insertLength;
+    m_insertPos = -1;
+    textInserted(position, length);
+    if (!m_settingText && EditorAccessible::Listening())
+        EditorAccessible::TextInserted(m_sci, posToChar(position),
+                                       QString::fromUtf8(BytesRange(int(position), int(position + length))));
+}
+
+void EditorPane::flushChange()
+{
+    finishPendingInsert();
+    if (!m_changePending || m_handlingKey)
+        return;
+    m_changePending = false;
+    Q_EMIT Change();
+}
+
+int EditorPane::CaretPosition() const { return posToChar(send(Sci::SCI_GETCURRENTPOS)); }
+
+int EditorPane::CharFromPoint(const QPoint& point) const
+{
+    return posToChar(send(Sci::SCI_POSITIONFROMPOINT, point.x(), point.y()));
+}
