@@ -6,6 +6,7 @@
 #include "documents/Caption.h"
 #include "documents/modRecent.h"
 #include "documents/DocumentFiles.h"
+#include "documents/DocumentIO.h"
 #include "editing/modHyperlink.h"
 #include "settings/ShowMessage.h"
 #include "settings/modSettings.h"
@@ -189,6 +190,8 @@ bool StartUp(frmMain& form, const QString& path)
 
     if (path.isEmpty()) {
         openUntitled(form, untitledPath);
+    } else if (!ConfirmLoadSize(path)) {
+        openUntitled(form, NewUntitledPath());
     } else {
         const QString error = form.rtfMain->LoadFile(path);
         if (error.isEmpty()) {

@@ -13,6 +13,22 @@
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
+// Files above this size are opened only when the user says so.
+constexpr qint64 kAskAboveBytes = qint64(1024) * 1024 * 1024;
+
+// Why a path cannot be read as a document, or an empty string.
+QString whyNotReadable(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("The file does not exist.");
+    if (info.isDir())
+        return QStringLiteral("This is a folder, not a file.");
+    // A pipe or a device would block or never end.
+    if (!info.isFile())
+        return QStringLiteral("This is not an ordinary file (a device or a pipe).");
+    return QString();
+}
 
 void reportFailure(const QString& what, const QString& path, const QString& reason, const QString& tail = QString())
 {
@@ -27,16 +43,8 @@ namespace modMain {
 
 bool ReadDocument(const QString& path, QByteArray* bytes)
 {
-    const QFileInfo info(path);
-    QString reason;
-    if (!info.exists()) {
-        reason = QStringLiteral("The file does not exist.");
-    } else if (info.isDir()) {
-        reason = QStringLiteral("This is a folder, not a file.");
-    } else if (!info.isFile()) {
-        // A pipe or a device would block or never end.
-        reason = QStringLiteral("This is not an ordinary file (a device or a pipe).");
-    } else {
+    QString reason = whyNotReadable(path);
+    if (reason.isEmpty()) {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly)) {
             *bytes = file.readAll();
@@ -47,6 +55,16 @@ bool ReadDocument(const QString& path, QByteArray* bytes)
     }
     reportFailure(QStringLiteral(" could not open the file:"), path, reason);
     return false;
+}
+
+bool ConfirmLoadSize(const QString& path)
+{
+    const qint64 size = QFileInfo(path).size();
+    if (size <= kAskAboveBytes)
+        return true;
+    const QString title = AppPaths::ApplicationTitle();
+    const QString prompt = path + kCrLf + kCrLf + QStringLiteral("This file is %1 GB. A file this big takes a long time to load and a lot of memory to edit.").arg(double(size) / (1024.0 * 1024 * 1024), 0, 'f', 1) + kCrLf + kCrLf + QStringLiteral("Open it anyway?");
+    return ShowMessage(prompt, vbYesNo + vbQuestion, title) == vbYes;
 }
 
 bool WriteEditorText(frmMain& form, const QString& path)
@@ -61,12 +79,23 @@ bool WriteEditorText(frmMain& form, const QString& path)
 
 bool LoadDocument(frmMain& form, const QString& path)
 {
-    QByteArray bytes;
-    if (!ReadDocument(path, &bytes))
+    QString reason = whyNotReadable(path);
+    if (reason.isEmpty() && !ConfirmLoadSize(path))
         return false;
-    form.CurrentFile = path;
-    UpdateCaption(form, 2);
-    form.rtfMain->SetTextBytes(bytes);
+    const QString previousFile = form.CurrentFile;
+    const QString previousCaption = form.windowTitle();
+    if (reason.isEmpty()) {
+        form.CurrentFile = path;
+        UpdateCaption(form, 2);
+        reason = form.rtfMain->LoadFile(path);
+    }
+    if (!reason.isEmpty()) {
+        // The document shown before stays, with its name and caption.
+        form.CurrentFile = previousFile;
+        form.setWindowTitle(previousCaption);
+        reportFailure(QStringLiteral(" could not open the file:"), path, reason);
+        return false;
+    }
     UpdateCaption(form, 1);
     form.rtfMain->SetSelStart(0);
     return true;

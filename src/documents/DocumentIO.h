@@ -16,9 +16,12 @@ bool ReadDocument(const QString& path, QByteArray* bytes);
 // Writes the editor's text to path, atomically. On failure shows why and returns false.
 bool WriteEditorText(frmMain& form, const QString& path);
 
-// Brings a document into the editor: reads it, then shows the loading caption, puts the text in
-// and shows the document caption with the caret at the start. Returns false, changing nothing,
-// when the file cannot be read.
+// Asks before a file too big to be meant for editing (over 1 GB) is loaded. True: go on.
+bool ConfirmLoadSize(const QString& path);
+
+// Brings a document into the editor: asks first about a huge file, shows the loading caption
+// while the text goes in, then the document caption with the caret at the start. Returns false,
+// changing nothing, when the file cannot be read or the user does not want it loaded.
 bool LoadDocument(frmMain& form, const QString& path);
 
 // Before the editor's text is dropped: when it holds edits that have not reached the document's

@@ -48,10 +48,7 @@ EditorPane::EditorPane(QWidget* parent)
     layout->addWidget(m_sci);
     setFocusProxy(m_sci);
 
-    // Bytes in, bytes out: UTF-8 display, but invalid bytes are kept as they are.
-    send(Sci::SCI_SETCODEPAGE, Sci::SC_CP_UTF8);
-    send(Sci::SCI_ALLOCATELINECHARACTERINDEX, Sci::SC_LINECHARACTERINDEX_UTF32);
-    send(Sci::SCI_SETEOLMODE, kPlatformEolMode);
+    setUpDocument();
     m_sci->setUtf8(true);
     m_sci->setMarginWidth(0, 0);
     m_sci->setMarginWidth(1, 0);
@@ -82,6 +79,15 @@ EditorPane::EditorPane(QWidget* parent)
         Q_EMIT ViewChanged();
     });
     connect(m_sci, &QsciScintillaBase::SCN_UPDATEUI, this, &EditorPane::ViewChanged);
+}
+
+void EditorPane::setUpDocument()
+{
+    // Bytes in, bytes out: UTF-8 display, but invalid bytes are kept as they are. Character
+    // positions are found through an index of each line's first character.
+    send(Sci::SCI_SETCODEPAGE, Sci::SC_CP_UTF8);
+    send(Sci::SCI_ALLOCATELINECHARACTERINDEX, Sci::SC_LINECHARACTERINDEX_UTF32);
+    send(Sci::SCI_SETEOLMODE, kPlatformEolMode);
 }
 
 long EditorPane::send(unsigned int message, unsigned long wParam, long lParam) const
@@ -118,38 +124,22 @@ void EditorPane::SetTextBytes(const QByteArray& bytes)
     m_settingText = false;
     m_modified = false;
     send(Sci::SCI_EMPTYUNDOBUFFER);
-    useLineEndOf(bytes);
+    useLineEndOfText();
     send(Sci::SCI_GOTOPOS, 0);
     flushChange();
 }
 
-QString EditorPane::LoadFile(const QString& path)
+void EditorPane::useLineEndOfText()
 {
-    const QFileInfo info(path);
-    if (info.isDir())
-        return tr("%1 is a folder, not a file.").arg(path);
-    // A pipe or a device would block or never end: only ordinary files are read.
-    if (info.exists() && !info.isFile())
-        return tr("%1 is not an ordinary file.").arg(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return file.errorString();
-    SetTextBytes(bytes);
-    return QString();
-}
-
-void EditorPane::useLineEndOf(const QByteArray& bytes)
-{
+    // Enter inserts the text's first line end, or the platform's when it has none.
     int mode = kPlatformEolMode;
-    const int cr = bytes.indexOf('\r');
-    const int lf = bytes.indexOf('\n');
-    if (cr >= 0 && (lf < 0 || cr < lf))
-        mode = (cr + 1 < bytes.size() && bytes.at(cr + 1) == '\n') ? Sci::SC_EOL_CRLF : Sci::SC_EOL_CR;
-    else if (lf >= 0)
-        mode = Sci::SC_EOL_LF;
+    if (send(Sci::SCI_GETLINECOUNT) > 1) {
+        const long end = send(Sci::SCI_GETLINEENDPOSITION, 0);
+        if (send(Sci::SCI_GETCHARAT, end) == '\n')
+            mode = Sci::SC_EOL_LF;
+        else
+            mode = send(Sci::SCI_GETCHARAT, end + 1) == '\n' ? Sci::SC_EOL_CRLF : Sci::SC_EOL_CR;
+    }
     send(Sci::SCI_SETEOLMODE, mode);
 }
 
@@ -310,7 +300,7 @@ void EditorPane::ReplaceTextBytes(const QByteArray& bytes)
     send(Sci::SCI_ENDUNDOACTION);
     finishPendingInsert();
     m_pendingStyle = -1;
-    useLineEndOf(bytes);
+    useLineEndOfText();
     send(Sci::SCI_GOTOPOS, 0);
     flushChange();
 }

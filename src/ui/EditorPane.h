@@ -11,6 +11,7 @@
 #include <QWidget>
 
 class QPrinter;
+class QProgressBar;
 class QsciScintilla;
 
 // A key press as the editor's KeyDown event offers it: setting keyCode to 0 stops the editor from
@@ -41,8 +42,12 @@ public:
     QByteArray TextBytes() const;
     void SetTextBytes(const QByteArray& bytes);
 
-    // Replaces the text with a file's bytes. Returns an empty string, or why the file could not be read.
+    // Replaces the text with a file's bytes, read in pieces of LoadChunkBytes straight into the
+    // editor. A load that takes a while shows its progress along the bottom of the pane and
+    // repaints the window as it goes. Returns an empty string, or why the file could not be read;
+    // then the text shown before is still there, unchanged.
     QString LoadFile(const QString& path);
+    static constexpr qint64 LoadChunkBytes = 4 * 1024 * 1024;
 
     int SelStart() const;
     void SetSelStart(int position);
@@ -163,7 +168,9 @@ private:
     long charToPos(int character) const;
     int posToChar(long position) const;
     bool isWrapping() const;
-    void useLineEndOf(const QByteArray& bytes);
+    void useLineEndOfText();
+    void setUpDocument();
+    void showLoadProgress(qint64 done, qint64 total);
     void setupFormats();
     void textChanging(long position, int type, long length);
     void finishPendingInsert();
@@ -176,6 +183,7 @@ private:
     void keepFormatOfStart();
 
     QsciScintilla* m_sci;
+    QProgressBar* m_loadProgress = nullptr;
     double m_rightMargin;
     QColor m_textColour;
     QList<QKeySequence> m_menuShortcuts;

@@ -1,0 +1,139 @@
+// Loading a file into the editor pane: read in pieces straight into a new document, which takes
+// the place of the one shown only once the whole file was read.
+#include "ui/EditorPane.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProgressBar>
+
+#include <cstring>
+
+namespace {
+using Sci = QsciScintillaBase;
+
+// A load still running after this long shows its progress.
+constexpr qint64 kProgressAfterMs = 400;
+// The most bytes a piece holds back for the next: the start of a UTF-8 character.
+constexpr int kCarryMax = 3;
+
+// How many bytes at the end of a piece belong with the next one: a CR that may start a CR LF, or
+// the first bytes of a UTF-8 character. Line ends and characters that do not cross pieces keep
+// the editor's line and character index exact.
+int unfinishedTail(const char* data, int length)
+{
+    if (length == 0)
+        return 0;
+    if (data[length - 1] == '\r')
+        return 1;
+    for (int back = 1; back <= kCarryMax && back <= length; ++back) {
+        const auto byte = static_cast<unsigned char>(data[length - back]);
+        if (byte < 0x80)
+            return 0;
+        if (byte >= 0xC0) {
+            const int needed = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+            return back < needed ? back : 0;
+        }
+    }
+    return 0;
+}
+} // namespace
+
+QString EditorPane::LoadFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return tr("%1 is a folder, not a file.").arg(path);
+    // A pipe or a device would block or never end: only ordinary files are read.
+    if (info.exists() && !info.isFile())
+        return tr("%1 is not an ordinary file.").arg(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    const qint64 size = file.size();
+
+    // The document shown stays alive until the new one is complete, so a failed read loses nothing.
+    const long previous = send(Sci::SCI_GETDOCPOINTER);
+    const long previousEolMode = send(Sci::SCI_GETEOLMODE);
+    const long previousAnchor = send(Sci::SCI_GETANCHOR);
+    const long previousCaret = send(Sci::SCI_GETCURRENTPOS);
+    const long previousTop = send(Sci::SCI_GETFIRSTVISIBLELINE);
+    const long previousLeft = send(Sci::SCI_GETXOFFSET);
+    send(Sci::SCI_ADDREFDOCUMENT, 0, previous);
+    const long document = send(Sci::SCI_CREATEDOCUMENT, static_cast<unsigned long>(size + 1), Sci::SC_DOCUMENTOPTION_DEFAULT);
+    m_settingText = true;
+    send(Sci::SCI_SETDOCPOINTER, 0, document);
+    send(Sci::SCI_RELEASEDOCUMENT, 0, document);
+    setUpDocument();
+    send(Sci::SCI_SETUNDOCOLLECTION, 0);
+
+    QElapsedTimer clock;
+    clock.start();
+    const int piece = int(qMin(size + 1, LoadChunkBytes));
+    QByteArray chunk(piece + kCarryMax, Qt::Uninitialized);
+    QString error;
+    qint64 done = 0;
+    int carried = 0;
+    for (;;) {
+        const qint64 got = file.read(chunk.data() + carried, piece);
+        if (got < 0) {
+            error = file.errorString();
+            break;
+        }
+        const int filled = carried + int(got);
+        // A piece ends where it leaves no CR LF and no character split: the rest goes with the next.
+        carried = got == 0 ? 0 : unfinishedTail(chunk.constData(), filled);
+        const int ready = filled - carried;
+        if (ready > 0)
+            m_sci->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(ready), chunk.constData());
+        if (got == 0)
+            break;
+        std::memmove(chunk.data(), chunk.constData() + ready, size_t(carried));
+        done += got;
+        if (clock.elapsed() > kProgressAfterMs)
+            showLoadProgress(done, qMax(size, done));
+    }
+    finishPendingInsert();
+    m_settingText = false;
+    if (m_loadProgress)
+        m_loadProgress->hide();
+
+    if (!error.isEmpty()) {
+        send(Sci::SCI_SETDOCPOINTER, 0, previous);
+        send(Sci::SCI_RELEASEDOCUMENT, 0, previous);
+        send(Sci::SCI_SETEOLMODE, previousEolMode);
+        send(Sci::SCI_SETSEL, previousAnchor, previousCaret);
+        send(Sci::SCI_SETFIRSTVISIBLELINE, previousTop);
+        send(Sci::SCI_SETXOFFSET, previousLeft);
+        m_changePending = false;
+        return error;
+    }
+    send(Sci::SCI_RELEASEDOCUMENT, 0, previous);
+    send(Sci::SCI_SETUNDOCOLLECTION, 1);
+    m_modified = false;
+    m_pendingStyle = -1;
+    useLineEndOfText();
+    send(Sci::SCI_GOTOPOS, 0);
+    // An empty file replaces the text without an edit being announced: announce it here.
+    m_changePending = true;
+    flushChange();
+    return QString();
+}
+
+void EditorPane::showLoadProgress(qint64 done, qint64 total)
+{
+    if (!m_loadProgress) {
+        m_loadProgress = new QProgressBar(this);
+        m_loadProgress->setRange(0, 1000);
+        m_loadProgress->setTextVisible(false);
+    }
+    const int height = qMax(6, fontMetrics().height() / 2);
+    m_loadProgress->setGeometry(0, this->height() - height, width(), height);
+    m_loadProgress->setValue(int(done * 1000 / qMax<qint64>(1, total)));
+    m_loadProgress->show();
+    m_loadProgress->raise();
+    // Painted now: the load does not return to the event loop until it is done.
+    window()->repaint();
+}

@@ -1,0 +1,110 @@
+#include "RunningApp.h"
+
+#include "documents/DocumentIO.h"
+#include "settings/ShowMessage.h"
+#include "ui/EditorPane.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QFile>
+#include <QTest>
+
+// Loading files in pieces: what crosses a piece's edge, a huge file, and a read that fails midway.
+class tst_BigFiles : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void piecesJoinExactly();
+    void hugeFileAsksFirst();
+    void failedReadKeepsTheDocumentShown();
+};
+
+void tst_BigFiles::piecesJoinExactly()
+{
+    // A CR LF split by the first piece's edge and an é split by the second's.
+    const qint64 piece = EditorPane::LoadChunkBytes;
+    QByteArray bytes(piece - 1, 'a');
+    bytes += "\r\n";
+    bytes += QByteArray(piece - bytes.size() + piece - 1, 'b');
+    bytes += "\xc3\xa9";
+    bytes += "\r\nend";
+    QCOMPARE(bytes.mid(piece - 1, 2), QByteArray("\r\n"));
+    QCOMPARE(bytes.mid(2 * piece - 1, 2), QByteArray("\xc3\xa9"));
+
+    RunningApp app;
+    QVERIFY(app.start(app.folder.write("first.txt", "old text")));
+    const QString path = app.folder.write("big.txt", bytes);
+    QVERIFY(modMain::LoadDocument(app.form(), path));
+    EditorPane& editor = *app.form().rtfMain;
+    QCOMPARE(editor.TextBytes(), bytes);
+    QCOMPARE(editor.LineCount(), 3);
+    QVERIFY(!editor.IsModified());
+    QCOMPARE(app.form().CurrentFile, path);
+    QVERIFY(app.form().windowTitle().contains(QStringLiteral("big.txt")));
+    // Positions count the é as one character; Enter inserts the file's CR LF.
+    const int end = editor.TextLength();
+    QCOMPARE(end, bytes.size() - 1);
+    QCOMPARE(editor.TextRange(end - 7, end - 4), QStringLiteral("b\u00e9\r"));
+    editor.SetSelStart(end);
+    QTest::keyClick(editor.editorWidget(), Qt::Key_Return);
+    QVERIFY(editor.TextBytes().endsWith("end\r\n"));
+}
+
+void tst_BigFiles::hugeFileAsksFirst()
+{
+    RunningApp app;
+    const QString first = app.folder.write("first.txt", "old text");
+    QVERIFY(app.start(first));
+    const QString caption = app.form().windowTitle();
+    // A sparse file: over 1 GB long without taking the room on disk.
+    const QString huge = app.folder.file(QStringLiteral("huge.log"));
+    QFile file(huge);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(qint64(1024) * 1024 * 1024 + 1));
+    file.close();
+
+    app.messages.answer(modMain::vbNo);
+    QVERIFY(!modMain::LoadDocument(app.form(), huge));
+    QCOMPARE(app.messages.shown().size(), 1);
+    QVERIFY(app.messages.prompts().first().contains(QStringLiteral("Open it anyway?")));
+    QCOMPARE(app.messages.shown().first().style, short(modMain::vbYesNo + modMain::vbQuestion));
+    QCOMPARE(app.form().rtfMain->TextBytes(), QByteArray("old text"));
+    QCOMPARE(app.form().CurrentFile, first);
+    QCOMPARE(app.form().windowTitle(), caption);
+}
+
+void tst_BigFiles::failedReadKeepsTheDocumentShown()
+{
+    // This file opens, but reading it fails: the failure comes after the load has begun.
+    const QString unreadable = QStringLiteral("/proc/self/mem");
+    QFile probe(unreadable);
+    if (!probe.open(QIODevice::ReadOnly) || probe.read(1).size() == 1)
+        QSKIP("needs a file whose reads fail");
+    probe.close();
+
+    RunningApp app;
+    const QString first = app.folder.write("first.txt", "old\r\ntext");
+    QVERIFY(app.start(first));
+    EditorPane& editor = *app.form().rtfMain;
+    editor.SetSelStart(9);
+    editor.SetSelText(QStringLiteral("!"));
+    const QString caption = app.form().windowTitle();
+
+    QVERIFY(!modMain::LoadDocument(app.form(), unreadable));
+    QCOMPARE(app.messages.shown().size(), 1);
+    QVERIFY(app.messages.prompts().first().contains(QStringLiteral("could not open the file")));
+    QCOMPARE(editor.TextBytes(), QByteArray("old\r\ntext!"));
+    QVERIFY(editor.IsModified());
+    QCOMPARE(app.form().CurrentFile, first);
+    QCOMPARE(app.form().windowTitle(), caption);
+    // The document shown before is still the one edited, with its line end and its history.
+    QTest::keyClick(editor.editorWidget(), Qt::Key_Return);
+    QCOMPARE(editor.TextBytes(), QByteArray("old\r\ntext!\r\n"));
+    editor.Undo();
+    editor.Undo();
+    QCOMPARE(editor.TextBytes(), QByteArray("old\r\ntext"));
+}
+
+QTEST_MAIN(tst_BigFiles)
+#include "tst_bigfiles.moc"
