@@ -4,9 +4,19 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <functional>
+
+#ifdef Q_OS_LINUX
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+#endif
+
 namespace {
 
 constexpr int kMaxLinkDepth = 64;
+// A copy goes through memory in pieces of this size, whatever the size of the file.
+constexpr qint64 kCopyPieceBytes = 4 * 1024 * 1024;
 
 // Follows a chain of symbolic links to the path they finally name (which may not exist yet), so
 // that writing through a link replaces the linked file and leaves the link itself in place.
@@ -35,7 +45,11 @@ bool isReadOnly(const QFileInfo& info)
 
 namespace AtomicWrite {
 
-QString WriteFile(const QString& path, const QByteArray& data)
+namespace {
+
+// Checks the target, then lets fill write the temporary file and renames it over the target.
+// fill returns an empty string, or why it could not write everything.
+QString writeAtomically(const QString& path, const std::function<QString(QSaveFile&)>& fill)
 {
     if (path.isEmpty())
         return QStringLiteral("No file name was given.");
@@ -67,14 +81,59 @@ QString WriteFile(const QString& path, const QByteArray& data)
 
     // A failure while flushing inside commit() would not stop the rename, so write and flush here
     // and check both.
-    if (file.write(data) != data.size() || !file.flush()) {
-        const QString reason = file.errorString();
+    QString reason = fill(file);
+    if (reason.isEmpty() && !file.flush())
+        reason = file.errorString();
+    if (!reason.isEmpty()) {
         file.cancelWriting();
         return QStringLiteral("Could not write %1: %2").arg(shown, reason);
     }
     if (!file.commit())
         return QStringLiteral("Could not replace %1: %2").arg(shown, file.errorString());
     return QString();
+}
+
+} // namespace
+
+QString WriteFile(const QString& path, QByteArrayView data)
+{
+    return writeAtomically(path, [data](QSaveFile& file) {
+        return file.write(data.data(), data.size()) == data.size() ? QString() : file.errorString();
+    });
+}
+
+QString CopyFile(const QString& source, const QString& path)
+{
+    QFile from(source);
+    if (!from.open(QIODevice::ReadOnly))
+        return QStringLiteral("Could not read %1: %2").arg(QDir::toNativeSeparators(source), from.errorString());
+    return writeAtomically(path, [&from](QSaveFile& file) {
+#ifdef Q_OS_LINUX
+        // The kernel copies between the two files without the bytes passing through this program.
+        if (file.handle() >= 0 && from.handle() >= 0) {
+            ssize_t copied = 0;
+            while ((copied = ::copy_file_range(from.handle(), nullptr, file.handle(), nullptr, kCopyPieceBytes, 0)) > 0) {
+            }
+            if (copied == 0)
+                return QString();
+            // Not supported between these files: copy what is left through memory.
+            if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+                return QString::fromLocal8Bit(std::strerror(errno));
+            if (!from.seek(::lseek(file.handle(), 0, SEEK_CUR)))
+                return from.errorString();
+        }
+#endif
+        QByteArray piece(int(qMin<qint64>(kCopyPieceBytes, from.size() + 1)), Qt::Uninitialized);
+        for (;;) {
+            const qint64 got = from.read(piece.data(), piece.size());
+            if (got < 0)
+                return from.errorString();
+            if (got == 0)
+                return QString();
+            if (file.write(piece.constData(), got) != got)
+                return file.errorString();
+        }
+    });
 }
 
 } // namespace AtomicWrite

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 // The one way the program writes a whole file (documents, backups, settings, scratch files):
@@ -10,6 +10,9 @@
 namespace AtomicWrite {
 
 // Writes data to path. Returns an empty string on success, else a readable reason.
-QString WriteFile(const QString& path, const QByteArray& data);
+QString WriteFile(const QString& path, QByteArrayView data);
+// Writes a copy of the file source to path the same way, reading it in pieces so that a big file
+// is never held in memory whole. Returns an empty string on success, else a readable reason.
+QString CopyFile(const QString& source, const QString& path);
 
 } // namespace AtomicWrite

@@ -43,7 +43,7 @@ void writeRecoveryCopy(frmMain& form)
 {
     modSettings::SaveSetting(AppPaths::ApplicationTitle(), QStringLiteral("Errors"), QStringLiteral("BadUnload"),
                              QStringLiteral("1"));
-    AtomicWrite::WriteFile(AppPaths::InDocumentFolder(QStringLiteral("bu_.tmp")), form.rtfMain->TextBytes());
+    AtomicWrite::WriteFile(AppPaths::InDocumentFolder(QStringLiteral("bu_.tmp")), form.rtfMain->TextView());
 }
 
 bool askToSave()

@@ -165,16 +165,10 @@ bool BackupDocument(const QString& path, QString* backupPath)
     modSettings::SaveSetting(AppPaths::ApplicationTitle(), QStringLiteral("MRU"), QStringLiteral("LOF"),
                              path);
 
-    QFile source(path);
-    if (!QFileInfo(path).isFile() || !source.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile())
         return false;
-    const QByteArray bytes = source.readAll();
-    if (source.error() != QFileDevice::NoError)
-        return false;
-    source.close();
-
     const QString target = BackupPathFor(path);
-    if (!AtomicWrite::WriteFile(target, bytes).isEmpty())
+    if (!AtomicWrite::CopyFile(path, target).isEmpty())
         return false;
 
     // Let the editor and the tree repaint, and handle a click or key press already waiting.

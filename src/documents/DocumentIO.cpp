@@ -69,7 +69,7 @@ bool ConfirmLoadSize(const QString& path)
 
 bool WriteEditorText(frmMain& form, const QString& path)
 {
-    const QString error = AtomicWrite::WriteFile(path, form.rtfMain->TextBytes());
+    const QString error = AtomicWrite::WriteFile(path, form.rtfMain->TextView());
     if (error.isEmpty())
         return true;
     reportFailure(QStringLiteral(" could not save the file:"), path, error,

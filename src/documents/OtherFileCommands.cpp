@@ -126,7 +126,7 @@ void FileDropped(frmMain& form, const QStringList& paths)
         return;
     }
     form.rtfMain->SetSelBytes(bytes);
-    AtomicWrite::WriteFile(AppPaths::InDocumentFolder(QStringLiteral("ftemp.tmp")), form.rtfMain->TextBytes());
+    AtomicWrite::WriteFile(AppPaths::InDocumentFolder(QStringLiteral("ftemp.tmp")), form.rtfMain->TextView());
     form.CurrentFile = path;
     form.AddFileToTree(GetFileName(form.CurrentFile), form.CurrentFile);
     UpdateCaption(form, 1);

@@ -52,7 +52,7 @@ void AutoSaveTick(frmMain& form)
     const QString caption = form.windowTitle();
     form.setWindowTitle(AppPaths::ApplicationTitle() + QStringLiteral(" [ Saving file: ") + target +
                         QStringLiteral(" ] "));
-    const QString error = AtomicWrite::WriteFile(target, form.rtfMain->TextBytes());
+    const QString error = AtomicWrite::WriteFile(target, form.rtfMain->TextView());
     form.setWindowTitle(caption);
     if (!error.isEmpty()) {
         reportFailedSave(form, target, error);

@@ -101,11 +101,13 @@ void EditorPane::SetText(const QString& text) { SetTextBytes(text.toUtf8()); }
 
 int EditorPane::TextLength() const { return posToChar(send(Sci::SCI_GETLENGTH)); }
 
-QByteArray EditorPane::TextBytes() const
+QByteArray EditorPane::TextBytes() const { return TextView().toByteArray(); }
+
+QByteArrayView EditorPane::TextView() const
 {
     const long length = send(Sci::SCI_GETLENGTH);
     const char* data = static_cast<const char*>(m_sci->SendScintillaPtrResult(Sci::SCI_GETCHARACTERPOINTER));
-    return data ? QByteArray(data, int(length)) : QByteArray();
+    return data ? QByteArrayView(data, length) : QByteArrayView();
 }
 
 void EditorPane::SetTextBytes(const QByteArray& bytes)

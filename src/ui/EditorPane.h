@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QColor>
 #include <QFont>
 #include <QKeySequence>
@@ -40,6 +41,8 @@ public:
 
     // The document's bytes, unchanged: what loading read and what saving writes.
     QByteArray TextBytes() const;
+    // The same bytes in place, without a copy: valid until the text next changes.
+    QByteArrayView TextView() const;
     void SetTextBytes(const QByteArray& bytes);
 
     // Replaces the text with a file's bytes, read in pieces of LoadChunkBytes straight into the
