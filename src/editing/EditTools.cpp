@@ -45,10 +45,9 @@ void SortNumerical(frmMain& form) { sortSelection(form, TextTransforms::SortOrde
 void ConvertFile(frmMain& form, const QByteArray& lineEnd)
 {
     EditorPane& editor = *form.rtfMain;
-    const QByteArray text = editor.TextBytes();
-    const QByteArray converted = TextTransforms::ConvertLineEnds(text, lineEnd);
-    if (converted != text)
-        editor.ReplaceTextBytes(converted);
+    // Only a text with some other line end is edited, so one already converted stays unmodified.
+    if (const std::optional<QByteArray> converted = TextTransforms::ConvertedLineEnds(editor.TextView(), lineEnd))
+        editor.ReplaceTextBytes(*converted);
     const int reached = lineEnd == "\n" ? 0 : lineEnd == "\r" ? 1 : 2;
     for (int i = 0; i < 3; ++i)
         form.menuItem(QString::fromLatin1(kConvertItems[i]))->setEnabled(i != reached);

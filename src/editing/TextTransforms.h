@@ -1,14 +1,20 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QLocale>
+
+#include <optional>
 
 // The text transforms of the Edit and Tools menus as plain functions over the document's bytes:
 // line-end conversion and line sorting. Bytes that are not UTF-8 pass through unchanged.
 namespace TextTransforms {
 
-// Replaces every line end (CR LF, lone CR, lone LF) by `lineEnd` in one left-to-right pass.
+// Replaces every line end (CR LF, lone CR, lone LF) by `lineEnd`, left to right: a text already in
+// that form comes back unchanged.
 QByteArray ConvertLineEnds(const QByteArray& text, const QByteArray& lineEnd);
+// The same for a text read in place; empty when every line end already is `lineEnd`.
+std::optional<QByteArray> ConvertedLineEnds(QByteArrayView text, const QByteArray& lineEnd);
 
 enum class SortOrder {
     // Alphabetical in the locale, case ignored; empty lines first.

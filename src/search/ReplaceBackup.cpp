@@ -26,7 +26,7 @@ void saveRecord(const QString& path)
                              path);
 }
 
-QByteArray digestOf(const QByteArray& bytes)
+QByteArray digestOf(QByteArrayView bytes)
 {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
 }
@@ -139,7 +139,7 @@ bool BackItUp(frmFind& dialog)
     const frmMain& form = dialog.owner();
     const QString path = ReplaceBackupPath(form.CurrentFile);
     saveRecord(path);
-    const QByteArray bytes = form.rtfMain->TextBytes();
+    const QByteArrayView bytes = form.rtfMain->TextView();
     errno = 0;
     const QString error = AtomicWrite::WriteFile(path, bytes);
     if (!error.isEmpty()) {

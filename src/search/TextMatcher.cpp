@@ -69,7 +69,7 @@ bool isBoundary(char32_t before, char32_t after)
 
 } // namespace
 
-TextMatcher::TextMatcher(const QByteArray& text, const QString& needle, int options)
+TextMatcher::TextMatcher(QByteArrayView text, const QString& needle, int options)
     : m_text(text), m_matchCase(options & MatchCase), m_wholeWord(options & WholeWord)
 {
     const QList<uint> ucs4 = needle.toUcs4();
@@ -80,7 +80,7 @@ TextMatcher::TextMatcher(const QByteArray& text, const QString& needle, int opti
 
 char32_t TextMatcher::decodeAt(int byte, int* width) const
 {
-    const auto* s = reinterpret_cast<const unsigned char*>(m_text.constData()) + byte;
+    const auto* s = reinterpret_cast<const unsigned char*>(m_text.data()) + byte;
     if (s[0] < 0x80) {
         *width = 1;
         return s[0];

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -20,7 +20,8 @@ public:
     // A range of characters: its start and its length.
     using Range = QPair<int, int>;
 
-    TextMatcher(const QByteArray& text, const QString& needle, int options);
+    // The text is read in place: it must stay unchanged while the matcher is in use.
+    TextMatcher(QByteArrayView text, const QString& needle, int options);
 
     // The search text's length in characters.
     int needleLength() const { return int(m_needle.size()); }
@@ -54,7 +55,7 @@ private:
     // True when the needle matches at byte; sets *end after the match and *last to its last character.
     bool matchesAt(int byte, Cursor* end, char32_t* last) const;
 
-    const QByteArray m_text;
+    const QByteArrayView m_text;
     QVector<char32_t> m_needle;
     bool m_matchCase;
     bool m_wholeWord;

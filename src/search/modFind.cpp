@@ -23,7 +23,7 @@ int optionsOf(const frmFind& dialog)
 // start, or -1 with the selection left as it was.
 int findAndSelect(EditorPane& pane, const QString& searchText, int from, int options)
 {
-    const TextMatcher matcher(pane.TextBytes(), searchText, options);
+    const TextMatcher matcher(pane.TextView(), searchText, options);
     const int found = matcher.find(from);
     if (found >= 0) {
         pane.SetSelStart(found);
@@ -130,7 +130,7 @@ void ReplaceAll(frmFind& dialog)
     const QString replacement = dialog.Text2->text();
     // The selection and every later match, each search starting after the text just inserted,
     // are worked out first and then replaced in one edit of the editor.
-    const TextMatcher matcher(pane.TextBytes(), searchText, optionsOf(dialog));
+    const TextMatcher matcher(pane.TextView(), searchText, optionsOf(dialog));
     const QList<TextMatcher::Range> ranges =
         matcher.replaceAllRanges({pane.SelStart(), pane.SelLength()}, replacement);
     pane.ReplaceRanges(ranges, replacement);
