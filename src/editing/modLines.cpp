@@ -6,7 +6,7 @@ namespace modLines {
 
 int GetLineCount(const EditorPane& editor) { return editor.LineCount(); }
 
-int GetCurrentLine(const EditorPane& editor) { return editor.GetLineFromChar(editor.SelStart()) + 1; }
+int GetCurrentLine(const EditorPane& editor) { return editor.SelStartLine() + 1; }
 
 int GetCurrentColumn(const EditorPane& editor)
 {

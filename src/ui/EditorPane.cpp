@@ -79,6 +79,12 @@ EditorPane::EditorPane(QWidget* parent)
         Q_EMIT ViewChanged();
     });
     connect(m_sci, &QsciScintillaBase::SCN_UPDATEUI, this, &EditorPane::ViewChanged);
+    // No lexer colours the text: its only styles are the character formats set by the pane. Until
+    // told the text is styled, the component asks again before every paint, and every ask makes
+    // it compare each line shown, whole, with its layout (a long line costs its length each time
+    // the caret blinks). Marking the text styled as far as asked answers it.
+    connect(m_sci, &QsciScintillaBase::SCN_STYLENEEDED, this,
+            [this](int position) { send(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(position)); });
 }
 
 void EditorPane::setUpDocument()
@@ -314,9 +320,12 @@ QString EditorPane::TextRange(int start, int end) const
 
 bool EditorPane::isWrapping() const { return m_rightMargin != Twips::NoWrapMargin; }
 
-int EditorPane::GetLineFromChar(int position) const
+int EditorPane::GetLineFromChar(int position) const { return displayLineOf(charToPos(position)); }
+
+int EditorPane::SelStartLine() const { return displayLineOf(send(Sci::SCI_GETSELECTIONSTART)); }
+
+int EditorPane::displayLineOf(long pos) const
 {
-    const long pos = charToPos(position);
     const long docLine = send(Sci::SCI_LINEFROMPOSITION, pos);
     if (!isWrapping())
         return int(docLine);

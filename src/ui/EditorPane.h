@@ -77,6 +77,9 @@ public:
 
     // The display line, from 0, that holds a character position.
     int GetLineFromChar(int position) const;
+    // The display line, from 0, that holds the start of the selection: GetLineFromChar(SelStart()),
+    // without counting the characters before it on its line.
+    int SelStartLine() const;
     // The number of display lines (at least 1).
     int LineCount() const;
     // The first display line shown at the top of the pane.
@@ -171,6 +174,7 @@ private:
     long charToPos(int character) const;
     int posToChar(long position) const;
     bool isWrapping() const;
+    int displayLineOf(long pos) const;
     void useLineEndOfText();
     void setUpDocument();
     void showLoadProgress(qint64 done, qint64 total);
