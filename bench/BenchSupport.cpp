@@ -70,8 +70,10 @@ void row(const char* name, double value, double baseline, const char* unit, cons
 {
     if (!g_only.isEmpty() && !QString::fromLatin1(name).contains(g_only, Qt::CaseInsensitive))
         return;
-    const QString v = QString::number(value, 'f', 2) + QLatin1Char(' ') + QLatin1String(unit);
-    const QString b = baseline > 0 ? QString::number(baseline, 'f', 2) + QLatin1Char(' ') + QLatin1String(unit)
+    // Seconds of CPU are small numbers: they get a third decimal.
+    const int decimals = QLatin1String(unit) == QLatin1String("s") ? 3 : 2;
+    const QString v = QString::number(value, 'f', decimals) + QLatin1Char(' ') + QLatin1String(unit);
+    const QString b = baseline > 0 ? QString::number(baseline, 'f', decimals) + QLatin1Char(' ') + QLatin1String(unit)
                                    : QStringLiteral("-");
     const QString r = baseline > 0 ? QString::number(value / baseline, 'f', 2) + QLatin1Char('x') : QStringLiteral("-");
     std::printf("%-52s %12s %12s %8s  %s\n", name, qPrintable(v), qPrintable(b), qPrintable(r), target);

@@ -63,3 +63,15 @@ void LineGutter::paintEvent(QPaintEvent*)
         painter.drawText(x, y, QLatin1Char(' ') + digits + QLatin1Char(' '));
     }
 }
+
+void LineGutter::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    Q_EMIT VisibilityChanged(true);
+}
+
+void LineGutter::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    Q_EMIT VisibilityChanged(false);
+}

@@ -30,8 +30,14 @@ public:
     int firstDrawn() const { return m_state.first + 1; }
     int caretLine() const { return m_state.caretLine; }
 
+Q_SIGNALS:
+    // The gutter was shown or hidden: only a shown gutter needs following.
+    void VisibilityChanged(bool visible);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     struct ViewState

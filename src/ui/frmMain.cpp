@@ -94,7 +94,13 @@ void frmMain::createControls()
     tmrLines->setObjectName(QStringLiteral("tmrLines"));
     tmrLines->setInterval(25);
     connect(tmrLines, &QTimer::timeout, picLines, &LineGutter::DrawLineNumbers);
-    tmrLines->start();
+    // The timer runs while the gutter is shown: an editor without line numbers wakes for nothing.
+    connect(picLines, &LineGutter::VisibilityChanged, tmrLines, [this](bool visible) {
+        if (visible)
+            tmrLines->start();
+        else
+            tmrLines->stop();
+    });
 
     tmrAuto = new QTimer(this);
     tmrAuto->setObjectName(QStringLiteral("tmrAuto"));

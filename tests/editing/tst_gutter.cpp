@@ -282,11 +282,14 @@ void tst_Gutter::toggleTwiceReturnsToFirstState()
     QAction* item = form.menuItem("mnuLNumber");
     const auto check = [&](bool shown) {
         QCOMPARE(form.picLines->isVisible(), shown);
+        // The polling timer follows the gutter: a hidden one wakes the program for nothing.
+        QCOMPARE(form.tmrLines->isActive(), shown);
         QCOMPARE(item->isChecked(), shown);
         QCOMPARE(app.setting("Settings", "ShowLines"), QString(shown ? "1" : "0"));
         QVERIFY(qAbs(form.rtfMain->x() - Twips::ToPixels(shown ? 615 : 0)) <= 1);
     };
     QCOMPARE(form.picLines->isVisible(), !shownFirst);
+    QCOMPARE(form.tmrLines->isActive(), !shownFirst);
     QCOMPARE(item->isChecked(), !shownFirst);
 
     item->trigger();
