@@ -49,8 +49,12 @@ public:
     // editor. A load that takes a while shows its progress along the bottom of the pane and
     // repaints the window as it goes. Returns an empty string, or why the file could not be read;
     // then the text shown before is still there, unchanged.
+    // A file of StylelessFromBytes or more is held without the byte per character that character
+    // formats need (a third less memory and time to load); the first format applied to a part of
+    // it gives it that room, and starts its undo history afresh.
     QString LoadFile(const QString& path);
     static constexpr qint64 LoadChunkBytes = 4 * 1024 * 1024;
+    static constexpr qint64 StylelessFromBytes = 16 * 1024 * 1024;
 
     int SelStart() const;
     void SetSelStart(int position);
@@ -177,6 +181,7 @@ private:
     int displayLineOf(long pos) const;
     void useLineEndOfText();
     void setUpDocument();
+    void makeRoomForFormats();
     void showLoadProgress(qint64 done, qint64 total);
     void setupFormats();
     void textChanging(long position, int type, long length);

@@ -62,7 +62,9 @@ QString EditorPane::LoadFile(const QString& path)
     const long previousTop = send(Sci::SCI_GETFIRSTVISIBLELINE);
     const long previousLeft = send(Sci::SCI_GETXOFFSET);
     send(Sci::SCI_ADDREFDOCUMENT, 0, previous);
-    const long document = send(Sci::SCI_CREATEDOCUMENT, static_cast<unsigned long>(size + 1), Sci::SC_DOCUMENTOPTION_DEFAULT);
+    const long document = send(Sci::SCI_CREATEDOCUMENT, static_cast<unsigned long>(size + 1),
+                               size >= StylelessFromBytes ? Sci::SC_DOCUMENTOPTION_STYLES_NONE
+                                                          : Sci::SC_DOCUMENTOPTION_DEFAULT);
     m_settingText = true;
     send(Sci::SCI_SETDOCPOINTER, 0, document);
     send(Sci::SCI_RELEASEDOCUMENT, 0, document);

@@ -138,6 +138,7 @@ QFont EditorPane::SelFont() const
 
 void EditorPane::SetSelFont(const QFont& font, const QColor& colour)
 {
+    makeRoomForFormats();
     const long start = send(Sci::SCI_GETSELECTIONSTART);
     const long end = send(Sci::SCI_GETSELECTIONEND);
     // Formatting the whole text leaves every earlier format unused: their styles are free again.
@@ -248,4 +249,56 @@ bool EditorPane::linkClick(QObject* watched, QEvent* event)
     const long end = send(Sci::SCI_INDICATOREND, kLinkTextIndicator, pos);
     Q_EMIT LinkClicked(posToChar(start), posToChar(end));
     return true;
+}
+
+void EditorPane::makeRoomForFormats()
+{
+    if (!(send(Sci::SCI_GETDOCUMENTOPTIONS) & Sci::SC_DOCUMENTOPTION_STYLES_NONE))
+        return;
+    // The same text goes into a document with a style byte per character, which takes the place of
+    // the one shown; what the user sees (selection, scroll, line end, modified state) stays.
+    const QByteArrayView text = TextView();
+    const long previous = send(Sci::SCI_GETDOCPOINTER);
+    const long eolMode = send(Sci::SCI_GETEOLMODE);
+    const long anchor = send(Sci::SCI_GETANCHOR);
+    const long caret = send(Sci::SCI_GETCURRENTPOS);
+    const long top = send(Sci::SCI_GETFIRSTVISIBLELINE);
+    const long left = send(Sci::SCI_GETXOFFSET);
+    // Strike-through and link marks are kept apart from the styles: they are carried across.
+    QList<QPair<int, QPair<long, long>>> marks;
+    for (int indicator : {kStrikeIndicator, kLinkTextIndicator, kLinkLineIndicator}) {
+        for (long pos = 0; pos < text.size();) {
+            const long end = send(Sci::SCI_INDICATOREND, indicator, pos);
+            if (send(Sci::SCI_INDICATORVALUEAT, indicator, pos))
+                marks.append({indicator, {pos, end}});
+            if (end <= pos)
+                break;
+            pos = end;
+        }
+    }
+    send(Sci::SCI_ADDREFDOCUMENT, 0, previous);
+    const long document = send(Sci::SCI_CREATEDOCUMENT, static_cast<unsigned long>(text.size() + 1),
+                               Sci::SC_DOCUMENTOPTION_DEFAULT);
+    send(Sci::SCI_SETDOCPOINTER, 0, document);
+    send(Sci::SCI_RELEASEDOCUMENT, 0, document);
+    setUpDocument();
+    const bool settingText = m_settingText;
+    m_settingText = true;
+    send(Sci::SCI_SETUNDOCOLLECTION, 0);
+    m_sci->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.data());
+    for (const auto& [indicator, range] : marks) {
+        send(Sci::SCI_SETINDICATORCURRENT, indicator);
+        send(Sci::SCI_SETINDICATORVALUE, 1);
+        send(Sci::SCI_INDICATORFILLRANGE, range.first, range.second - range.first);
+    }
+    send(Sci::SCI_SETUNDOCOLLECTION, 1);
+    send(Sci::SCI_EMPTYUNDOBUFFER);
+    m_insertPos = -1;
+    m_changePending = false;
+    m_settingText = settingText;
+    send(Sci::SCI_RELEASEDOCUMENT, 0, previous);
+    send(Sci::SCI_SETEOLMODE, eolMode);
+    send(Sci::SCI_SETSEL, anchor, caret);
+    send(Sci::SCI_SETFIRSTVISIBLELINE, top);
+    send(Sci::SCI_SETXOFFSET, left);
 }

@@ -7,6 +7,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QTest>
 
 // Loading files in pieces: what crosses a piece's edge, a huge file, and a read that fails midway.
@@ -18,6 +19,7 @@ private Q_SLOTS:
     void piecesJoinExactly();
     void hugeFileAsksFirst();
     void failedReadKeepsTheDocumentShown();
+    void formatOnABigDocument();
 };
 
 void tst_BigFiles::piecesJoinExactly()
@@ -104,6 +106,44 @@ void tst_BigFiles::failedReadKeepsTheDocumentShown()
     editor.Undo();
     editor.Undo();
     QCOMPARE(editor.TextBytes(), QByteArray("old\r\ntext"));
+}
+
+void tst_BigFiles::formatOnABigDocument()
+{
+    // A document this big is held without room for formats until the first one is applied.
+    QByteArray bytes = "see http://example.com here\n";
+    while (bytes.size() < EditorPane::StylelessFromBytes)
+        bytes += "a line of plain text to fill the document with, caf\xc3\xa9\n";
+    RunningApp app;
+    QVERIFY(app.start(app.folder.write("big.txt", bytes)));
+    EditorPane& editor = *app.form().rtfMain;
+    editor.SetSelStart(0);
+    editor.SetSelText(QStringLiteral(">"));
+    editor.MarkLinks(0, 40, {{5, 23}});
+    editor.SetSelStart(1000);
+    editor.SetSelLength(20);
+
+    QFont bold = editor.Font();
+    bold.setBold(true);
+    editor.SetSelFont(bold, QColor(Qt::red));
+    QVERIFY(editor.SelFont().bold());
+    QCOMPARE(editor.SelStart(), 1000);
+    QCOMPARE(editor.SelLength(), 20);
+    QVERIFY(editor.IsModified());
+    QCOMPARE(editor.TextBytes(), ">" + bytes);
+    // The rest keeps the base font, and the link mark is still there.
+    editor.SetSelStart(500);
+    QVERIFY(!editor.SelFont().bold());
+    QSignalSpy links(&editor, &EditorPane::LinkClicked);
+    editor.SetSelStart(0);
+    QTest::mouseClick(editor.editorWidget()->viewport(), Qt::LeftButton, {},
+                      editor.PointFromChar(8) + QPoint(3, editor.LineHeightPixels() / 2));
+    QCOMPARE(links.size(), 1);
+    QCOMPARE(links.first(), (QList<QVariant>{5, 23}));
+    // Typing in formatted text takes its format.
+    editor.SetSelStart(1010);
+    QTest::keyClick(editor.editorWidget(), Qt::Key_Z);
+    QVERIFY(editor.SelFont().bold());
 }
 
 QTEST_MAIN(tst_BigFiles)
