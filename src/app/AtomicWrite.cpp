@@ -110,20 +110,22 @@ QString CopyFile(const QString& source, const QString& path)
     return writeAtomically(path, [&from](QSaveFile& file) {
 #ifdef Q_OS_LINUX
         // The kernel copies between the two files without the bytes passing through this program.
-        if (file.handle() >= 0 && from.handle() >= 0) {
+        // A file that reports no size (those of /proc) is read the ordinary way.
+        if (from.size() > 0 && file.handle() >= 0 && from.handle() >= 0) {
+            qint64 total = 0;
             ssize_t copied = 0;
-            while ((copied = ::copy_file_range(from.handle(), nullptr, file.handle(), nullptr, kCopyPieceBytes, 0)) > 0) {
-            }
-            if (copied == 0)
+            while ((copied = ::copy_file_range(from.handle(), nullptr, file.handle(), nullptr, kCopyPieceBytes, 0)) > 0)
+                total += copied;
+            if (copied == 0 && total >= from.size())
                 return QString();
-            // Not supported between these files: copy what is left through memory.
-            if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+            // Not possible between these files, or short: the rest goes through memory.
+            if (copied < 0 && errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
                 return QString::fromLocal8Bit(std::strerror(errno));
-            if (!from.seek(::lseek(file.handle(), 0, SEEK_CUR)))
+            if (!from.seek(total))
                 return from.errorString();
         }
 #endif
-        QByteArray piece(int(qMin<qint64>(kCopyPieceBytes, from.size() + 1)), Qt::Uninitialized);
+        QByteArray piece(int(qBound(qint64(64 * 1024), from.size() + 1, kCopyPieceBytes)), Qt::Uninitialized);
         for (;;) {
             const qint64 got = from.read(piece.data(), piece.size());
             if (got < 0)

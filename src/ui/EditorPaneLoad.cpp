@@ -73,7 +73,8 @@ QString EditorPane::LoadFile(const QString& path)
 
     QElapsedTimer clock;
     clock.start();
-    const int piece = int(qMin(size + 1, LoadChunkBytes));
+    // Files that report no size (those of /proc) still come in pieces of a fair size.
+    const int piece = int(qBound(qint64(64 * 1024), size + 1, LoadChunkBytes));
     QByteArray chunk(piece + kCarryMax, Qt::Uninitialized);
     QString error;
     qint64 done = 0;

@@ -7,6 +7,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -20,6 +21,7 @@ private Q_SLOTS:
     void hugeFileAsksFirst();
     void failedReadKeepsTheDocumentShown();
     void formatOnABigDocument();
+    void fileThatReportsNoSize();
 };
 
 void tst_BigFiles::piecesJoinExactly()
@@ -144,6 +146,21 @@ void tst_BigFiles::formatOnABigDocument()
     editor.SetSelStart(1010);
     QTest::keyClick(editor.editorWidget(), Qt::Key_Z);
     QVERIFY(editor.SelFont().bold());
+}
+
+void tst_BigFiles::fileThatReportsNoSize()
+{
+    // Files of /proc report a size of 0 and are read to their end all the same.
+    const QString path = QStringLiteral("/proc/self/status");
+    if (QFileInfo(path).size() != 0)
+        QSKIP("needs a file that reports no size");
+    RunningApp app;
+    QVERIFY(app.start(app.folder.write("first.txt", "old text")));
+    QVERIFY(modMain::LoadDocument(app.form(), path));
+    const QByteArray text = app.form().rtfMain->TextBytes();
+    QVERIFY(text.startsWith("Name:"));
+    QVERIFY(text.contains("\nPid:"));
+    QCOMPARE(app.form().CurrentFile, path);
 }
 
 QTEST_MAIN(tst_BigFiles)
