@@ -128,7 +128,7 @@ void EditorPane::SetTextBytes(const QByteArray& bytes)
     if (!bytes.isEmpty())
         m_sci->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
     send(Sci::SCI_SETUNDOCOLLECTION, 1);
-    finishPendingInsert();
+    finishPendingChange();
     m_settingText = false;
     m_modified = false;
     send(Sci::SCI_EMPTYUNDOBUFFER);
@@ -306,7 +306,7 @@ void EditorPane::ReplaceTextBytes(const QByteArray& bytes)
     send(Sci::SCI_TARGETWHOLEDOCUMENT);
     m_sci->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.constData());
     send(Sci::SCI_ENDUNDOACTION);
-    finishPendingInsert();
+    finishPendingChange();
     m_pendingStyle = -1;
     useLineEndOfText();
     send(Sci::SCI_GOTOPOS, 0);

@@ -185,7 +185,7 @@ private:
     void showLoadProgress(qint64 done, qint64 total);
     void setupFormats();
     void textChanging(long position, int type, long length);
-    void finishPendingInsert();
+    void finishPendingChange();
     void flushChange();
     void textInserted(long position, long length);
     int formatStyle(const QFont& font, const QColor& colour);
@@ -208,6 +208,9 @@ private:
     bool m_flushQueued = false;
     long m_insertPos = -1;
     long m_insertLength = 0;
+    // The change joins a CR and an LF into one line end, which the component's character index
+    // gets wrong: it is counted afresh once the change is complete.
+    bool m_recountIndex = false;
     // Removed text waiting to be announced to a screen reader: its character offset and text.
     int m_removedOffset = -1;
     QString m_removedText;

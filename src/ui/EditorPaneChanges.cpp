@@ -19,7 +19,11 @@ void EditorPane::textChanging(long position, int type, long length)
     if (!(type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE)))
         return;
     // The change before this one is complete now.
-    finishPendingInsert();
+    finishPendingChange();
+    // Taking away the text between a CR and an LF makes them one line end.
+    if ((type & Sci::SC_MOD_BEFOREDELETE) && position > 0 && send(Sci::SCI_GETCHARAT, position - 1) == '\r' &&
+        send(Sci::SCI_GETCHARAT, position + length) == '\n')
+        m_recountIndex = true;
     if (!m_settingText)
         m_modified = true;
     m_changePending = true;
@@ -42,8 +46,17 @@ void EditorPane::textChanging(long position, int type, long length)
     }
 }
 
-void EditorPane::finishPendingInsert()
+void EditorPane::finishPendingChange()
 {
+    // So does text put after a CR that begins with an LF.
+    if (m_insertPos > 0 && m_insertLength > 0 && send(Sci::SCI_GETCHARAT, m_insertPos - 1) == '\r' &&
+        send(Sci::SCI_GETCHARAT, m_insertPos) == '\n')
+        m_recountIndex = true;
+    if (m_recountIndex) {
+        m_recountIndex = false;
+        send(Sci::SCI_RELEASELINECHARACTERINDEX, Sci::SC_LINECHARACTERINDEX_UTF32);
+        send(Sci::SCI_ALLOCATELINECHARACTERINDEX, Sci::SC_LINECHARACTERINDEX_UTF32);
+    }
     if (m_removedOffset >= 0) {
         EditorAccessible::TextRemoved(m_sci, m_removedOffset, m_removedText);
         m_removedOffset = -1;
@@ -62,7 +75,7 @@ void EditorPane::finishPendingInsert()
 
 void EditorPane::flushChange()
 {
-    finishPendingInsert();
+    finishPendingChange();
     if (!m_changePending || m_handlingKey)
         return;
     m_changePending = false;

@@ -98,7 +98,7 @@ QString EditorPane::LoadFile(const QString& path)
         if (clock.elapsed() > kProgressAfterMs)
             showLoadProgress(done, qMax(size, done));
     }
-    finishPendingInsert();
+    finishPendingChange();
     m_settingText = false;
     if (m_loadProgress)
         m_loadProgress->hide();

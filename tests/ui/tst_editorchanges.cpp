@@ -7,10 +7,28 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 enum class Edit { TypeKey, Backspace, SelText, ReplaceRanges, Undo, ComponentCommand };
+
+// The character position where each line starts, worked out from ASCII bytes: CR LF, CR and LF end a line.
+QList<int> lineStarts(const QByteArray& bytes)
+{
+    QList<int> starts{0};
+    for (int i = 0; i < bytes.size(); ++i) {
+        if (bytes.at(i) == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n')
+            ++i;
+        if (bytes.at(i) == '\r' || bytes.at(i) == '\n')
+            starts << i + 1;
+    }
+    return starts;
+}
+
+using Steps = std::function<void(EditorPane&)>;
 } // namespace
 Q_DECLARE_METATYPE(Edit)
+Q_DECLARE_METATYPE(Steps)
 
 // The editor's Change event and modified flag after each kind of edit, and what a screen reader
 // sees of the editor.
@@ -22,6 +40,8 @@ private Q_SLOTS:
     void changeComesOnceTheEditIsComplete_data();
     void changeComesOnceTheEditIsComplete();
     void screenReaderSeesCharacters();
+    void lineEndsJoinedByAnEdit_data();
+    void lineEndsJoinedByAnEdit();
 };
 
 void tst_EditorChanges::changeComesOnceTheEditIsComplete_data()
@@ -113,6 +133,52 @@ void tst_EditorChanges::screenReaderSeesCharacters()
     text->removeSelection(0);
     QCOMPARE(text->selectionCount(), 0);
     QCOMPARE(text->offsetAtPoint(text->characterRect(2).center()), 2);
+}
+
+void tst_EditorChanges::lineEndsJoinedByAnEdit_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<Steps>("edit");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("LF pasted after a CR") << QByteArray("a\rb\nc") << Steps([](EditorPane& e) {
+        e.SetSelStart(2);
+        e.SetSelText(QStringLiteral("\nX"));
+    }) << QByteArray("a\r\nXb\nc");
+    QTest::newRow("text deleted from between CR and LF") << QByteArray("a\rZ\nbc") << Steps([](EditorPane& e) {
+        e.SetSelStart(2);
+        QTest::keyClick(e.editorWidget(), Qt::Key_Delete);
+    }) << QByteArray("a\r\nbc");
+    QTest::newRow("undo of text typed inside a CR LF") << QByteArray("a\r\nb\nc") << Steps([](EditorPane& e) {
+        e.ReplaceRanges({{2, 0}}, QStringLiteral("Z"));
+        e.Undo();
+    }) << QByteArray("a\r\nb\nc");
+    QTest::newRow("undo of a deleted LF") << QByteArray("a\r\nb\nc") << Steps([](EditorPane& e) {
+        e.ReplaceRanges({{2, 1}}, QString());
+        e.Undo();
+    }) << QByteArray("a\r\nb\nc");
+}
+
+void tst_EditorChanges::lineEndsJoinedByAnEdit()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(Steps, edit);
+    QFETCH(QByteArray, expected);
+    RunningApp app;
+    QVERIFY(app.start(app.folder.write("doc.txt", text)));
+    EditorPane& editor = *app.form().rtfMain;
+    editor.editorWidget()->setFocus();
+    edit(editor);
+    QCoreApplication::processEvents();
+    QCOMPARE(editor.TextBytes(), expected);
+    // Every position after the joined line end still counts characters exactly.
+    QCOMPARE(editor.TextLength(), int(expected.size()));
+    QList<int> starts;
+    for (int line = 0; line < editor.LineCount(); ++line)
+        starts << editor.LineIndex(line);
+    QCOMPARE(starts, lineStarts(expected));
+    editor.SetSelStart(int(expected.size()) - 1);
+    QCOMPARE(editor.SelText(), QString());
+    QCOMPARE(editor.TextRange(int(expected.size()) - 1, int(expected.size())), QStringLiteral("c"));
 }
 
 QTEST_MAIN(tst_EditorChanges)
