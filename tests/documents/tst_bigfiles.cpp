@@ -1,5 +1,6 @@
 #include "RunningApp.h"
 
+#include "documents/DocumentFiles.h"
 #include "documents/DocumentIO.h"
 #include "settings/ShowMessage.h"
 #include "ui/EditorPane.h"
@@ -19,6 +20,7 @@ class tst_BigFiles : public QObject
 private Q_SLOTS:
     void piecesJoinExactly();
     void hugeFileAsksFirst();
+    void hugeFileOnTheCommandLine();
     void failedReadKeepsTheDocumentShown();
     void formatOnABigDocument();
     void fileThatReportsNoSize();
@@ -76,6 +78,24 @@ void tst_BigFiles::hugeFileAsksFirst()
     QCOMPARE(app.form().rtfMain->TextBytes(), QByteArray("old text"));
     QCOMPARE(app.form().CurrentFile, first);
     QCOMPARE(app.form().windowTitle(), caption);
+}
+
+void tst_BigFiles::hugeFileOnTheCommandLine()
+{
+    RunningApp app;
+    const QString huge = app.folder.file(QStringLiteral("huge.log"));
+    QFile file(huge);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(qint64(1024) * 1024 * 1024 + 1));
+    file.close();
+
+    // Declined at start-up: the program goes on with a new untitled document.
+    app.messages.answer(modMain::vbNo);
+    QVERIFY(app.start(huge));
+    QCOMPARE(app.messages.shown().size(), 1);
+    QVERIFY(app.messages.prompts().first().contains(QStringLiteral("Open it anyway?")));
+    QVERIFY(modMain::IsUntitledPath(app.form().CurrentFile));
+    QVERIFY(app.form().rtfMain->TextBytes().isEmpty());
 }
 
 void tst_BigFiles::failedReadKeepsTheDocumentShown()
