@@ -106,7 +106,8 @@ QString CopyFile(const QString& source, const QString& path)
 {
     QFile from(source);
     if (!from.open(QIODevice::ReadOnly))
-        return QStringLiteral("Could not read %1: %2").arg(QDir::toNativeSeparators(source), from.errorString());
+        return QStringLiteral("Could not read %1: %2")
+            .arg(QDir::toNativeSeparators(source), from.errorString());
     return writeAtomically(path, [&from](QSaveFile& file) {
 #ifdef Q_OS_LINUX
         // The kernel copies between the two files without the bytes passing through this program.
@@ -114,7 +115,8 @@ QString CopyFile(const QString& source, const QString& path)
         if (from.size() > 0 && file.handle() >= 0 && from.handle() >= 0) {
             qint64 total = 0;
             ssize_t copied = 0;
-            while ((copied = ::copy_file_range(from.handle(), nullptr, file.handle(), nullptr, kCopyPieceBytes, 0)) > 0)
+            while ((copied = ::copy_file_range(from.handle(), nullptr, file.handle(), nullptr,
+                                               kCopyPieceBytes, 0)) > 0)
                 total += copied;
             if (copied == 0 && total >= from.size())
                 return QString();

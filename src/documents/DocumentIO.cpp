@@ -62,9 +62,13 @@ bool ConfirmLoadSize(const QString& path)
     const qint64 size = QFileInfo(path).size();
     if (size <= kAskAboveBytes)
         return true;
-    const QString title = AppPaths::ApplicationTitle();
-    const QString prompt = path + kCrLf + kCrLf + QStringLiteral("This file is %1 GB. A file this big takes a long time to load and a lot of memory to edit.").arg(double(size) / (1024.0 * 1024 * 1024), 0, 'f', 1) + kCrLf + kCrLf + QStringLiteral("Open it anyway?");
-    return ShowMessage(prompt, vbYesNo + vbQuestion, title) == vbYes;
+    const QString gigabytes = QString::number(double(size) / (1024.0 * 1024 * 1024), 'f', 1);
+    const QString prompt =
+        path + kCrLf + kCrLf +
+        QStringLiteral("This file is %1 GB. A file this big takes a long time ").arg(gigabytes) +
+        QStringLiteral("to load and a lot of memory to edit.") + kCrLf + kCrLf +
+        QStringLiteral("Open it anyway?");
+    return ShowMessage(prompt, vbYesNo + vbQuestion, AppPaths::ApplicationTitle()) == vbYes;
 }
 
 bool WriteEditorText(frmMain& form, const QString& path)

@@ -32,9 +32,6 @@ LineGutter::ViewState LineGutter::readEditor() const
 
 void LineGutter::DrawLineNumbers()
 {
-    // A hidden gutter has nothing to follow: it reads the editor afresh when it is painted.
-    if (!isVisible())
-        return;
     const ViewState now = readEditor();
     if (now == m_state)
         return;

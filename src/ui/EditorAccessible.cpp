@@ -11,7 +11,8 @@ namespace {
 class EditorInterface : public QAccessibleWidget, public QAccessibleTextInterface
 {
 public:
-    EditorInterface(QWidget* editor, EditorPane* pane) : QAccessibleWidget(editor, QAccessible::EditableText), m_pane(pane)
+    EditorInterface(QWidget* editor, EditorPane* pane)
+        : QAccessibleWidget(editor, QAccessible::EditableText), m_pane(pane)
     {
     }
 
@@ -57,7 +58,10 @@ public:
 
     int cursorPosition() const override { return m_pane->CaretPosition(); }
     void setCursorPosition(int position) override { m_pane->SetSelStart(position); }
-    QString text(int startOffset, int endOffset) const override { return m_pane->TextRange(startOffset, endOffset); }
+    QString text(int startOffset, int endOffset) const override
+    {
+        return m_pane->TextRange(startOffset, endOffset);
+    }
     int characterCount() const override { return m_pane->TextLength(); }
 
     QRect characterRect(int offset) const override
@@ -107,7 +111,10 @@ void Install()
     Q_UNUSED(installed);
 }
 
-bool Listening() { return QAccessible::isActive(); }
+bool Listening()
+{
+    return QAccessible::isActive();
+}
 
 void TextInserted(QObject* editor, int offset, const QString& text)
 {

@@ -176,6 +176,8 @@ int EditorPane::posToChar(long position) const
 
 int EditorPane::SelStart() const { return posToChar(send(Sci::SCI_GETSELECTIONSTART)); }
 
+int EditorPane::CaretPosition() const { return posToChar(send(Sci::SCI_GETCURRENTPOS)); }
+
 void EditorPane::SetSelStart(int position)
 {
     const long pos = charToPos(position);

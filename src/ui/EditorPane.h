@@ -181,6 +181,20 @@ private:
     int displayLineOf(long pos) const;
     void useLineEndOfText();
     void setUpDocument();
+    // What the user sees of the shown document, kept when another document takes its place.
+    struct ShownView
+    {
+        long eolMode;
+        long anchor;
+        long caret;
+        long top;
+        long left;
+    };
+    ShownView shownView() const;
+    void restoreView(const ShownView& view);
+    // Puts a new, empty document with room for `bytes` in place of the shown one and returns the
+    // one it replaced, which stays alive until the caller releases it.
+    long replaceDocument(qint64 bytes, int options);
     void makeRoomForFormats();
     void showLoadProgress(qint64 done, qint64 total);
     void setupFormats();

@@ -81,10 +81,3 @@ void EditorPane::flushChange()
     m_changePending = false;
     Q_EMIT Change();
 }
-
-int EditorPane::CaretPosition() const { return posToChar(send(Sci::SCI_GETCURRENTPOS)); }
-
-int EditorPane::CharFromPoint(const QPoint& point) const
-{
-    return posToChar(send(Sci::SCI_POSITIONFROMPOINT, point.x(), point.y()));
-}

@@ -55,20 +55,11 @@ QString EditorPane::LoadFile(const QString& path)
     const qint64 size = file.size();
 
     // The document shown stays alive until the new one is complete, so a failed read loses nothing.
-    const long previous = send(Sci::SCI_GETDOCPOINTER);
-    const long previousEolMode = send(Sci::SCI_GETEOLMODE);
-    const long previousAnchor = send(Sci::SCI_GETANCHOR);
-    const long previousCaret = send(Sci::SCI_GETCURRENTPOS);
-    const long previousTop = send(Sci::SCI_GETFIRSTVISIBLELINE);
-    const long previousLeft = send(Sci::SCI_GETXOFFSET);
-    send(Sci::SCI_ADDREFDOCUMENT, 0, previous);
-    const long document = send(Sci::SCI_CREATEDOCUMENT, static_cast<unsigned long>(size + 1),
-                               size >= StylelessFromBytes ? Sci::SC_DOCUMENTOPTION_STYLES_NONE
-                                                          : Sci::SC_DOCUMENTOPTION_DEFAULT);
+    const ShownView view = shownView();
+    const long previous =
+        replaceDocument(size + 1, size >= StylelessFromBytes ? Sci::SC_DOCUMENTOPTION_STYLES_NONE
+                                                             : Sci::SC_DOCUMENTOPTION_DEFAULT);
     m_settingText = true;
-    send(Sci::SCI_SETDOCPOINTER, 0, document);
-    send(Sci::SCI_RELEASEDOCUMENT, 0, document);
-    setUpDocument();
     send(Sci::SCI_SETUNDOCOLLECTION, 0);
 
     QElapsedTimer clock;
@@ -106,10 +97,7 @@ QString EditorPane::LoadFile(const QString& path)
     if (!error.isEmpty()) {
         send(Sci::SCI_SETDOCPOINTER, 0, previous);
         send(Sci::SCI_RELEASEDOCUMENT, 0, previous);
-        send(Sci::SCI_SETEOLMODE, previousEolMode);
-        send(Sci::SCI_SETSEL, previousAnchor, previousCaret);
-        send(Sci::SCI_SETFIRSTVISIBLELINE, previousTop);
-        send(Sci::SCI_SETXOFFSET, previousLeft);
+        restoreView(view);
         m_changePending = false;
         return error;
     }
@@ -123,6 +111,31 @@ QString EditorPane::LoadFile(const QString& path)
     m_changePending = true;
     flushChange();
     return QString();
+}
+
+EditorPane::ShownView EditorPane::shownView() const
+{
+    return ShownView{send(Sci::SCI_GETEOLMODE), send(Sci::SCI_GETANCHOR), send(Sci::SCI_GETCURRENTPOS),
+                     send(Sci::SCI_GETFIRSTVISIBLELINE), send(Sci::SCI_GETXOFFSET)};
+}
+
+void EditorPane::restoreView(const ShownView& view)
+{
+    send(Sci::SCI_SETEOLMODE, view.eolMode);
+    send(Sci::SCI_SETSEL, view.anchor, view.caret);
+    send(Sci::SCI_SETFIRSTVISIBLELINE, view.top);
+    send(Sci::SCI_SETXOFFSET, view.left);
+}
+
+long EditorPane::replaceDocument(qint64 bytes, int options)
+{
+    const long previous = send(Sci::SCI_GETDOCPOINTER);
+    send(Sci::SCI_ADDREFDOCUMENT, 0, previous);
+    const long document = send(Sci::SCI_CREATEDOCUMENT, static_cast<unsigned long>(bytes), options);
+    send(Sci::SCI_SETDOCPOINTER, 0, document);
+    send(Sci::SCI_RELEASEDOCUMENT, 0, document);
+    setUpDocument();
+    return previous;
 }
 
 void EditorPane::showLoadProgress(qint64 done, qint64 total)

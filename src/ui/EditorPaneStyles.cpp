@@ -233,6 +233,11 @@ QPoint EditorPane::PointFromChar(int position) const
     return QPoint(int(send(Sci::SCI_POINTXFROMPOSITION, 0, pos)), int(send(Sci::SCI_POINTYFROMPOSITION, 0, pos)));
 }
 
+int EditorPane::CharFromPoint(const QPoint& point) const
+{
+    return posToChar(send(Sci::SCI_POSITIONFROMPOINT, point.x(), point.y()));
+}
+
 bool EditorPane::linkClick(QObject* watched, QEvent* event)
 {
     auto* mouse = static_cast<QMouseEvent*>(event);
@@ -258,12 +263,7 @@ void EditorPane::makeRoomForFormats()
     // The same text goes into a document with a style byte per character, which takes the place of
     // the one shown; what the user sees (selection, scroll, line end, modified state) stays.
     const QByteArrayView text = TextView();
-    const long previous = send(Sci::SCI_GETDOCPOINTER);
-    const long eolMode = send(Sci::SCI_GETEOLMODE);
-    const long anchor = send(Sci::SCI_GETANCHOR);
-    const long caret = send(Sci::SCI_GETCURRENTPOS);
-    const long top = send(Sci::SCI_GETFIRSTVISIBLELINE);
-    const long left = send(Sci::SCI_GETXOFFSET);
+    const ShownView view = shownView();
     // Strike-through and link marks are kept apart from the styles: they are carried across.
     QList<QPair<int, QPair<long, long>>> marks;
     for (int indicator : {kStrikeIndicator, kLinkTextIndicator, kLinkLineIndicator}) {
@@ -276,12 +276,8 @@ void EditorPane::makeRoomForFormats()
             pos = end;
         }
     }
-    send(Sci::SCI_ADDREFDOCUMENT, 0, previous);
-    const long document = send(Sci::SCI_CREATEDOCUMENT, static_cast<unsigned long>(text.size() + 1),
-                               Sci::SC_DOCUMENTOPTION_DEFAULT);
-    send(Sci::SCI_SETDOCPOINTER, 0, document);
-    send(Sci::SCI_RELEASEDOCUMENT, 0, document);
-    setUpDocument();
+    // The text view stays valid: the document it points into lives until it is released below.
+    const long previous = replaceDocument(text.size() + 1, Sci::SC_DOCUMENTOPTION_DEFAULT);
     const bool settingText = m_settingText;
     m_settingText = true;
     send(Sci::SCI_SETUNDOCOLLECTION, 0);
@@ -297,8 +293,5 @@ void EditorPane::makeRoomForFormats()
     m_changePending = false;
     m_settingText = settingText;
     send(Sci::SCI_RELEASEDOCUMENT, 0, previous);
-    send(Sci::SCI_SETEOLMODE, eolMode);
-    send(Sci::SCI_SETSEL, anchor, caret);
-    send(Sci::SCI_SETFIRSTVISIBLELINE, top);
-    send(Sci::SCI_SETXOFFSET, left);
+    restoreView(view);
 }

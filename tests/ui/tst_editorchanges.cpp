@@ -144,10 +144,12 @@ void tst_EditorChanges::lineEndsJoinedByAnEdit_data()
         e.SetSelStart(2);
         e.SetSelText(QStringLiteral("\nX"));
     }) << QByteArray("a\r\nXb\nc");
-    QTest::newRow("text deleted from between CR and LF") << QByteArray("a\rZ\nbc") << Steps([](EditorPane& e) {
-        e.SetSelStart(2);
-        QTest::keyClick(e.editorWidget(), Qt::Key_Delete);
-    }) << QByteArray("a\r\nbc");
+    QTest::newRow("text deleted from between CR and LF")
+        << QByteArray("a\rZ\nbc") << Steps([](EditorPane& e) {
+               e.SetSelStart(2);
+               QTest::keyClick(e.editorWidget(), Qt::Key_Delete);
+           })
+        << QByteArray("a\r\nbc");
     QTest::newRow("undo of text typed inside a CR LF") << QByteArray("a\r\nb\nc") << Steps([](EditorPane& e) {
         e.ReplaceRanges({{2, 0}}, QStringLiteral("Z"));
         e.Undo();
