@@ -12,6 +12,18 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace {
+// A sparse file over 1 GB long that takes no room on disk; empty when it could not be made.
+QString writeHugeFile(const TempAppFolder& folder)
+{
+    const QString path = folder.file(QStringLiteral("huge.log"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(qint64(1024) * 1024 * 1024 + 1))
+        return QString();
+    return path;
+}
+} // namespace
+
 // Loading files in pieces: what crosses a piece's edge, a huge file, and a read that fails midway.
 class tst_BigFiles : public QObject
 {
@@ -63,12 +75,8 @@ void tst_BigFiles::hugeFileAsksFirst()
     const QString first = app.folder.write("first.txt", "old text");
     QVERIFY(app.start(first));
     const QString caption = app.form().windowTitle();
-    // A sparse file: over 1 GB long without taking the room on disk.
-    const QString huge = app.folder.file(QStringLiteral("huge.log"));
-    QFile file(huge);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QVERIFY(file.resize(qint64(1024) * 1024 * 1024 + 1));
-    file.close();
+    const QString huge = writeHugeFile(app.folder);
+    QVERIFY(!huge.isEmpty());
 
     app.messages.answer(modMain::vbNo);
     QVERIFY(!modMain::LoadDocument(app.form(), huge));
@@ -83,11 +91,8 @@ void tst_BigFiles::hugeFileAsksFirst()
 void tst_BigFiles::hugeFileOnTheCommandLine()
 {
     RunningApp app;
-    const QString huge = app.folder.file(QStringLiteral("huge.log"));
-    QFile file(huge);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QVERIFY(file.resize(qint64(1024) * 1024 * 1024 + 1));
-    file.close();
+    const QString huge = writeHugeFile(app.folder);
+    QVERIFY(!huge.isEmpty());
 
     // Declined at start-up: the program goes on with a new untitled document.
     app.messages.answer(modMain::vbNo);
