@@ -37,6 +37,31 @@ inline QString fuzzName(FuzzedDataProvider& in)
     return name.trimmed().isEmpty() ? QStringLiteral("s") : name;
 }
 
+// A settings edit drawn from the input, in this order: the key to write or delete, another key to
+// watch, the value, whether to delete, and the settings text it starts from.
+struct SettingsEdit
+{
+    QString section;
+    QString key;
+    QString otherSection;
+    QString otherKey;
+    QString value;
+    bool erase;
+    QByteArray ini;
+};
+
+inline SettingsEdit fuzzSettingsEdit(FuzzedDataProvider& in)
+{
+    // Braced initialisation runs in order, so the input is consumed as listed.
+    return SettingsEdit{fuzzName(in),
+                        fuzzName(in),
+                        fuzzName(in),
+                        fuzzName(in),
+                        QString::fromUtf8(toBytes(in.ConsumeRandomLengthString(64))),
+                        in.ConsumeBool(),
+                        toBytes(in.ConsumeRemainingBytesAsString())};
+}
+
 // True when the program takes the two names for one: blanks around them and letter case ignored.
 inline bool sameName(const QString& a, const QString& b)
 {

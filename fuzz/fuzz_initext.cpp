@@ -19,13 +19,7 @@ void readsAnything(const QByteArray& ini, const QString& section, const QString&
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzedDataProvider in(data, size);
-    const QString section = fuzzName(in);
-    const QString key = fuzzName(in);
-    const QString otherSection = fuzzName(in);
-    const QString otherKey = fuzzName(in);
-    const QString value = QString::fromUtf8(toBytes(in.ConsumeRandomLengthString(64)));
-    const bool erase = in.ConsumeBool();
-    const QByteArray ini = toBytes(in.ConsumeRemainingBytesAsString());
+    const auto [section, key, otherSection, otherKey, value, erase, ini] = fuzzSettingsEdit(in);
 
     readsAnything(ini, section, key);
     const auto before = IniText::Value(ini, section, key);

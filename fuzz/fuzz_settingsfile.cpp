@@ -55,13 +55,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzedDataProvider in(data, size);
-    const QString section = fuzzName(in);
-    const QString key = fuzzName(in);
-    const QString otherSection = fuzzName(in);
-    const QString otherKey = fuzzName(in);
-    const QString value = QString::fromUtf8(toBytes(in.ConsumeRandomLengthString(64)));
-    const bool erase = in.ConsumeBool();
-    const QByteArray ini = toBytes(in.ConsumeRemainingBytesAsString());
+    const auto [section, key, otherSection, otherKey, value, erase, ini] = fuzzSettingsEdit(in);
 
     const QString path = modSettings::SettingsFilePath();
     QFile file(path);
