@@ -61,11 +61,16 @@ bool matchesWildcard(const QString& pattern, const QString& name)
     return p == pattern.size();
 }
 
-// An ordinary file: a regular file (or a link to one) that is not hidden. Folders, devices,
-// pipes and sockets are not ordinary files.
+// An ordinary file: a regular file (or a link to one); on Windows, one that is not hidden. Folders,
+// devices, pipes and sockets are not ordinary files. A name that begins with "." is an ordinary
+// file on Linux: only file managers hide it.
 bool isOrdinaryFile(const QFileInfo& info)
 {
+#ifdef Q_OS_WIN
     return info.isFile() && !info.isHidden();
+#else
+    return info.isFile();
+#endif
 }
 
 // True when both open files hold the same bytes, read in chunks so that large files are never
@@ -137,7 +142,12 @@ bool FileExists(const QString& path)
 
     // The folder part keeps its trailing separator so that a root folder stays a root folder.
     const QString folder = cut < 0 ? QStringLiteral(".") : path.left(cut + 1);
-    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
+#ifdef Q_OS_WIN
+    const QDir::Filters filters = QDir::Files | QDir::NoDotAndDotDot;
+#else
+    const QDir::Filters filters = QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot;
+#endif
+    const QFileInfoList entries = QDir(folder).entryInfoList(filters);
     for (const QFileInfo& entry : entries) {
         if (isOrdinaryFile(entry) && matchesWildcard(name, entry.fileName()))
             return true;

@@ -237,15 +237,10 @@ private:
     std::vector<std::optional<QCollatorSortKey>> m_keys;
 };
 
-} // namespace
-
-namespace TextTransforms {
-
-QByteArray SortLines(const QByteArray& selected, SortOrder order, const QLocale& locale)
+// The lines of selected, split and joined at lineEnd, in sorted order.
+QByteArray sortedLines(const QByteArray& selected, const QByteArray& lineEnd, TextTransforms::SortOrder order,
+                       const QLocale& locale)
 {
-    if (selected.isEmpty())
-        return selected;
-    const QByteArray lineEnd = lineEndOf(selected);
     const std::vector<Span> lines = splitAt(selected, lineEnd);
     const int count = int(lines.size());
     LineKeys keys(selected, lines, order, locale);
@@ -271,6 +266,22 @@ QByteArray SortLines(const QByteArray& selected, SortOrder order, const QLocale&
         sorted.append(selected.constData() + line.start, line.length);
     }
     return sorted;
+}
+
+} // namespace
+
+namespace TextTransforms {
+
+QByteArray SortLines(const QByteArray& selected, SortOrder order, const QLocale& locale)
+{
+    if (selected.isEmpty())
+        return selected;
+    const QByteArray lineEnd = lineEndOf(selected);
+    // Whole lines selected down to the start of the next one end with a line end: it closes the
+    // last sorted line and stays at the end, rather than sorting an empty line to the top.
+    if (selected.endsWith(lineEnd))
+        return sortedLines(selected.chopped(lineEnd.size()), lineEnd, order, locale) + lineEnd;
+    return sortedLines(selected, lineEnd, order, locale);
 }
 
 } // namespace TextTransforms

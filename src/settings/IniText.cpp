@@ -5,6 +5,31 @@
 namespace {
 
 constexpr QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
+constexpr QByteArrayView kUtf16LeMark("\xFF\xFE");
+constexpr QByteArrayView kUtf16BeMark("\xFE\xFF");
+
+// Blanks around names and values: the C blanks, and the end-of-file mark 0x1A, which the profile
+// reader skips as it skips a blank.
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == '\x1A';
+}
+
+QByteArrayView trimmed(QByteArrayView text)
+{
+    while (!text.isEmpty() && isBlank(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && isBlank(text.back()))
+        text.chop(1);
+    return text;
+}
+
+// A line's content ends at its first NUL byte, as the profile reader's C strings do.
+QByteArrayView content(QByteArrayView line)
+{
+    const qsizetype nul = line.indexOf('\0');
+    return nul < 0 ? line : line.first(nul);
+}
 
 // One line of the text: where its content starts, its length, and the length of its line end.
 struct Line
@@ -46,7 +71,7 @@ public:
 
     QByteArrayView text(const Line& line) const
     {
-        return QByteArrayView(m_ini.constData() + line.start, line.length);
+        return content(QByteArrayView(m_ini.constData() + line.start, line.length));
     }
 
 private:
@@ -68,7 +93,7 @@ struct Parsed
 Parsed parse(QByteArrayView text)
 {
     Parsed p;
-    text = text.trimmed();
+    text = trimmed(text);
     if (text.isEmpty())
         return p;
     if (text.front() == ';') {
@@ -80,7 +105,7 @@ Parsed parse(QByteArrayView text)
         const qsizetype close = text.lastIndexOf(']');
         if (close > 0) {
             p.kind = Kind::Section;
-            p.name = text.sliced(1, close - 1).trimmed();
+            p.name = trimmed(text.sliced(1, close - 1));
             return p;
         }
     }
@@ -91,8 +116,8 @@ Parsed parse(QByteArrayView text)
         return p;
     }
     p.hasEquals = true;
-    p.name = text.first(equals).trimmed();
-    p.value = text.sliced(equals + 1).trimmed();
+    p.name = trimmed(text.first(equals));
+    p.value = trimmed(text.sliced(equals + 1));
     return p;
 }
 
@@ -159,18 +184,146 @@ bool endsWithLineEnd(const QByteArray& ini)
 
 } // namespace
 
+namespace {
+
+enum class Form { Bytes, Utf16Le, Utf16Be };
+
+Form formOf(const QByteArray& ini)
+{
+    if (ini.startsWith(kUtf16LeMark))
+        return Form::Utf16Le;
+    if (ini.startsWith(kUtf16BeMark))
+        return Form::Utf16Be;
+    return Form::Bytes;
+}
+
+// A UTF-16 settings file is read and edited as UTF-8 text and written back in its own form, so that
+// no 8-bit text is ever appended to it. A last odd byte is kept as it was.
+QByteArray fromUtf16(const QByteArray& ini, Form form)
+{
+    const qsizetype units = (ini.size() - 2) / 2;
+    QString text(units, Qt::Uninitialized);
+    const uchar* data = reinterpret_cast<const uchar*>(ini.constData()) + 2;
+    for (qsizetype i = 0; i < units; ++i) {
+        const uchar a = data[2 * i];
+        const uchar b = data[2 * i + 1];
+        text[i] = QChar(form == Form::Utf16Le ? ushort(a | b << 8) : ushort(b | a << 8));
+    }
+    return text.toUtf8();
+}
+
+QByteArray toUtf16(const QByteArray& utf8, Form form, const QByteArray& original)
+{
+    const QString text = QString::fromUtf8(utf8);
+    QByteArray out(form == Form::Utf16Le ? kUtf16LeMark.toByteArray() : kUtf16BeMark.toByteArray());
+    out.reserve(2 + 2 * text.size() + 1);
+    for (const QChar unit : text) {
+        const ushort u = unit.unicode();
+        const char low = char(u & 0xFF);
+        const char high = char(u >> 8);
+        if (form == Form::Utf16Le)
+            out.append(low).append(high);
+        else
+            out.append(high).append(low);
+    }
+    if (original.size() % 2 == 1)
+        out.append(original.back());
+    return out;
+}
+
+// Length of the valid UTF-8 sequence at data[0], or 0 when it is not one.
+int validSequence(const uchar* data, qsizetype left)
+{
+    const uchar lead = data[0];
+    if (lead < 0x80)
+        return 1;
+    int length = 0;
+    uchar min = 0x80;
+    uchar max = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            min = 0xA0; // no overlong forms
+        if (lead == 0xED)
+            max = 0x9F; // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            min = 0x90;
+        if (lead == 0xF4)
+            max = 0x8F; // nothing past U+10FFFF
+    } else {
+        return 0;
+    }
+    if (left < length || data[1] < min || data[1] > max)
+        return 0;
+    for (int i = 2; i < length; ++i)
+        if (data[i] < 0x80 || data[i] > 0xBF)
+            return 0;
+    return length;
+}
+
+constexpr ushort kEscapeBase = 0xDC00;
+
+} // namespace
+
 namespace IniText {
+
+QString DecodeBytes(QByteArrayView bytes)
+{
+    if (bytes.isValidUtf8())
+        return QString::fromUtf8(bytes);
+    QString text;
+    text.reserve(bytes.size());
+    const uchar* data = reinterpret_cast<const uchar*>(bytes.data());
+    for (qsizetype i = 0; i < bytes.size();) {
+        const int length = validSequence(data + i, bytes.size() - i);
+        if (length == 0) {
+            text += QChar(ushort(kEscapeBase | data[i]));
+            ++i;
+        } else {
+            text += QString::fromUtf8(bytes.sliced(i, length));
+            i += length;
+        }
+    }
+    return text;
+}
+
+QByteArray EncodeText(const QString& text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar unit = text.at(i);
+        if (unit.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            bytes += text.mid(i, 2).toUtf8();
+            ++i;
+        } else if (unit.isLowSurrogate() && unit.unicode() >= kEscapeBase + 0x80 &&
+                   unit.unicode() <= kEscapeBase + 0xFF) {
+            bytes += char(unit.unicode() & 0xFF);
+        } else {
+            bytes += QString(unit).toUtf8();
+        }
+    }
+    return bytes;
+}
 
 std::optional<QString> Value(const QByteArray& ini, const QString& section, const QString& key)
 {
+    if (const Form form = formOf(ini); form != Form::Bytes)
+        return Value(fromUtf16(ini, form), section, key);
     const Location at = locate(ini, section.trimmed(), key.trimmed());
     if (!at.keyFound)
         return std::nullopt;
-    return QString::fromUtf8(unquoted(at.keyParsed.value));
+    return DecodeBytes(unquoted(at.keyParsed.value));
 }
 
 QByteArray WithValue(const QByteArray& ini, const QString& section, const QString& key, const QString& value)
 {
+    if (const Form form = formOf(ini); form != Form::Bytes)
+        return toUtf16(WithValue(fromUtf16(ini, form), section, key, value), form, ini);
     const QString sectionName = section.trimmed();
     const QString keyName = key.trimmed();
     const Location at = locate(ini, sectionName, keyName);
@@ -184,7 +337,7 @@ QByteArray WithValue(const QByteArray& ini, const QString& section, const QStrin
     // A line break in the value would start a new line of the file; it is stored as a blank.
     QString oneLine = value;
     oneLine.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const QByteArray valueBytes = oneLine.toUtf8();
+    const QByteArray valueBytes = EncodeText(oneLine);
 
     if (at.keyFound) {
         // The key keeps the spelling it has in the file; only the rest of its line changes.
@@ -212,6 +365,8 @@ QByteArray WithValue(const QByteArray& ini, const QString& section, const QStrin
 
 QStringList SectionEntries(const QByteArray& ini, const QString& section)
 {
+    if (const Form form = formOf(ini); form != Form::Bytes)
+        return SectionEntries(fromUtf16(ini, form), section);
     const QString sectionName = section.trimmed();
     QStringList entries;
     LineReader reader(ini);
@@ -225,7 +380,7 @@ QStringList SectionEntries(const QByteArray& ini, const QString& section)
                 break;
             inSection = sameName(p.name, sectionName);
         } else if (inSection && p.kind == Kind::Entry) {
-            entries << QString::fromUtf8(text.trimmed());
+            entries << IniText::DecodeBytes(trimmed(text));
         }
     }
     return entries;

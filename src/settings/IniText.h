@@ -9,8 +9,16 @@
 // The INI text of the settings file, read and edited in memory. The rules follow the classic
 // profile-file reader: lines end in CR LF, LF or CR; a UTF-8 byte-order mark is skipped; blanks
 // around names and values are trimmed; a line starting with ";" is a comment; section and key names
-// match without regard to case; the first of duplicate sections or keys wins. Text is UTF-8.
+// match without regard to case; the first of duplicate sections or keys wins; a NUL byte ends a
+// line's content and the byte 0x1A counts as a blank. Text is UTF-8, and bytes that are not UTF-8
+// come back unchanged when a value read is written again. A file that starts with a UTF-16
+// byte-order mark is read as UTF-16 and stays UTF-16 when written.
 namespace IniText {
+
+// Bytes as text: UTF-8 where they are UTF-8; every other byte b becomes the lone surrogate
+// U+DC00 + b, which EncodeText turns back into b, so that any bytes survive a round trip.
+QString DecodeBytes(QByteArrayView bytes);
+QByteArray EncodeText(const QString& text);
 
 // The value stored under section/key, with one pair of surrounding quotes removed, or nothing when
 // the section or key is absent. A key written as "key=" gives an empty string.

@@ -204,7 +204,14 @@ void TestDocumentFiles::fileExists_data()
     QTest::newRow("folder") << "files" << false;
     QTest::newRow("folder with separator") << "files/" << false;
     QTest::newRow("file with trailing separator") << "files/doc.txt/" << false;
+#ifdef Q_OS_WIN
     QTest::newRow("hidden file") << "files/.hidden.txt" << false;
+    QTest::newRow("wildcard skips hidden files") << "hiddenonly/*" << false;
+#else
+    // A leading dot hides nothing from a program on Linux.
+    QTest::newRow("dot file") << "files/.hidden.txt" << true;
+    QTest::newRow("wildcard finds dot files") << "hiddenonly/*" << true;
+#endif
     QTest::newRow("star matches") << "files/*.txt" << true;
     QTest::newRow("star matches nothing") << "files/*.md" << false;
     QTest::newRow("star alone") << "files/*" << true;
@@ -213,7 +220,6 @@ void TestDocumentFiles::fileExists_data()
     QTest::newRow("star spans dots") << "files/d*t" << true;
     QTest::newRow("brackets are literal") << "files/[x].txt" << true;
     QTest::newRow("brackets are no class") << "files/[d]*" << false;
-    QTest::newRow("wildcard skips hidden files") << "hiddenonly/*" << false;
     QTest::newRow("wildcard skips folders") << "foldersonly/*" << false;
     QTest::newRow("wildcard in missing folder") << "nowhere/*" << false;
 #ifdef Q_OS_UNIX

@@ -141,7 +141,10 @@ void tst_EditTools::sortSelection_data()
     QTest::newRow("pear Apple fig") << alpha << QByteArray("pear\r\nApple\r\nfig") << 0 << 16
                                     << QByteArray("Apple\r\nfig\r\npear") << 16;
     QTest::newRow("ending with a line end") << alpha << QByteArray("b\r\na\r\n") << 0 << 6
-                                            << QByteArray("\r\na\r\nb") << 6;
+                                            << QByteArray("a\r\nb\r\n") << 6;
+    // Two lines taken with Shift+Down: the line after them stays a line of its own.
+    QTest::newRow("whole lines before the last") << alpha << QByteArray("b\na\nc") << 0 << 4
+                                                 << QByteArray("a\nb\nc") << 4;
     QTest::newRow("alphabetical: 10 100 9") << alpha << QByteArray("10\r\n9\r\n100") << 0 << 10
                                             << QByteArray("10\r\n100\r\n9") << 10;
     QTest::newRow("numerical: 9 10 100") << numeric << QByteArray("10\r\n9\r\n100") << 0 << 10

@@ -42,6 +42,11 @@ void tst_TextTransforms::convertLineEnds_data()
     QTest::newRow("other bytes kept") << QByteArray("\xff\x00\r\n\xc3", 6) << QByteArray("\n")
                                       << QByteArray("\xff\x00\n\xc3", 5);
     QTest::newRow("empty") << QByteArray() << QByteArray("\n") << QByteArray();
+    QTest::newRow("blank line kept, LF to CR LF") << QByteArray("a\n\nb") << QByteArray("\r\n")
+                                                 << QByteArray("a\r\n\r\nb");
+    QTest::newRow("blank lines kept, CR LF to LF") << QByteArray("\r\na\r\n\r\n\r\nb\r\n") << QByteArray("\n")
+                                                  << QByteArray("\na\n\n\nb\n");
+    QTest::newRow("blank line kept, CR to LF") << QByteArray("a\r\rb") << QByteArray("\n") << QByteArray("a\n\nb");
 }
 
 void tst_TextTransforms::convertLineEnds()
@@ -62,8 +67,13 @@ void tst_TextTransforms::sortLines_data()
 
     QTest::newRow("case ignored, no line end added") << QByteArray("pear\r\nApple\r\nfig") << alpha
                                                      << QByteArray("Apple\r\nfig\r\npear");
-    QTest::newRow("final line end: an empty line first")
-        << QByteArray("b\r\na\r\n") << alpha << QByteArray("\r\na\r\nb");
+    // Whole lines selected to the start of the next: the last line end stays last, no line joins.
+    QTest::newRow("final line end stays at the end")
+        << QByteArray("b\r\na\r\n") << alpha << QByteArray("a\r\nb\r\n");
+    QTest::newRow("final LF, numerical") << QByteArray("10\n9\n") << numeric << QByteArray("9\n10\n");
+    QTest::newRow("an empty line before the final line end") << QByteArray("b\n\n") << alpha
+                                                            << QByteArray("\nb\n");
+    QTest::newRow("only a line end") << QByteArray("\r\n") << alpha << QByteArray("\r\n");
     QTest::newRow("alphabetical numbers as text") << QByteArray("10\r\n9\r\n100") << alpha
                                                   << QByteArray("10\r\n100\r\n9");
     QTest::newRow("equal but for case: order kept") << QByteArray("b\r\nA\r\na\r\nB") << alpha
@@ -71,7 +81,7 @@ void tst_TextTransforms::sortLines_data()
     QTest::newRow("lowercase before capital not by code") << QByteArray("Zebra\r\napple") << alpha
                                                           << QByteArray("apple\r\nZebra");
     // The selection's first line end splits and joins: LF text sorts, and a CR inside stays.
-    QTest::newRow("LF lines sort, joined by LF") << QByteArray("b\na\rc\n") << alpha << QByteArray("\na\rc\nb");
+    QTest::newRow("LF lines sort, joined by LF") << QByteArray("b\na\rc\n") << alpha << QByteArray("a\rc\nb\n");
     QTest::newRow("CR lines sort, joined by CR") << QByteArray("pear\rApple") << alpha << QByteArray("Apple\rpear");
     QTest::newRow("bytes that are not UTF-8 kept") << QByteArray("z\xff\r\na\xc3") << alpha
                                                    << QByteArray("a\xc3\r\nz\xff");

@@ -3,6 +3,17 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+namespace {
+// ASCII text as a UTF-16 file with its byte-order mark.
+QByteArray utf16(const char* text, bool littleEndian = true)
+{
+    QByteArray out = littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+    for (const char* c = text; *c; ++c)
+        out += littleEndian ? QByteArray(1, *c) + '\0' : '\0' + QByteArray(1, *c);
+    return out;
+}
+} // namespace
+
 // The INI text rules, without any file: how values are found, how a write edits the text, and how
 // a section's entries are listed.
 class TestIniText : public QObject
@@ -19,6 +30,8 @@ private Q_SLOTS:
     void sectionEntries_data();
     void sectionEntries();
     void junkAndHugeLinesAreHarmless();
+    void bytesSurviveReadAndWrite_data();
+    void bytesSurviveReadAndWrite();
 };
 
 void TestIniText::readsValue_data()
@@ -84,6 +97,17 @@ void TestIniText::readsValue_data()
                                      << "k" << false << "";
     QTest::newRow("empty text") << QByteArray() << "A"
                                 << "k" << false << "";
+    static const char nul[] = "[A]\r\nk=1\0=2\r\nj\0=3\r\n";
+    QTest::newRow("NUL ends a line's content") << QByteArray(nul, sizeof nul - 1) << "A"
+                                               << "k" << true << "1";
+    QTest::newRow("key after NUL is no key") << QByteArray(nul, sizeof nul - 1) << "A"
+                                             << "j" << false << "";
+    QTest::newRow("0x1A counts as a blank") << QByteArray("[\x1A A ]\r\n\x1Ak\x1A=\x1A v\x1A\r\n") << "A"
+                                            << "k" << true << "v";
+    QTest::newRow("UTF-16 LE file") << utf16("[A]\r\nk=v\r\n") << "A"
+                                    << "k" << true << "v";
+    QTest::newRow("UTF-16 BE file") << utf16("[A]\nk = v w\n", false) << "A"
+                                    << "k" << true << "v w";
     static const char junk[] = "\x00\xFF\xFE garbage\r\n[A]\r\n\x01\x02=\x03\r\nk=v\r\n";
     QTest::newRow("junk lines around the key") << QByteArray(junk, sizeof junk - 1) << "A"
                                                << "k" << true << "v";
@@ -171,6 +195,23 @@ void TestIniText::writeChangesOnlyItsLine_data()
         << QByteArray() << QString::fromUtf8("Ärger") << "Pfad" << QString::fromUtf8("/tmp/ф.txt") << false
         << QByteArray("[Ärger]\r\nPfad=/tmp/ф.txt\r\n");
 
+    QTest::newRow("UTF-16 value replaced, file stays UTF-16")
+        << utf16("[A]\r\nx=1\r\n") << "A"
+        << "x"
+        << "2" << false << utf16("[A]\r\nx=2\r\n");
+    QTest::newRow("UTF-16 BE new section stays UTF-16")
+        << utf16("[A]\nx=1\n", false) << "B"
+        << "k"
+        << "v" << false << utf16("[A]\nx=1\n[B]\nk=v\n", false);
+    QTest::newRow("UTF-16 odd last byte kept")
+        << utf16("[A]\r\nx=1\r\n") + 'z' << "A"
+        << "x"
+        << "2" << false << utf16("[A]\r\nx=2\r\n") + 'z';
+    static const char nul[] = "[A]\r\nk=1\0junk\r\ny=2\r\n";
+    QTest::newRow("a line with NUL is rewritten whole")
+        << QByteArray(nul, sizeof nul - 1) << "A"
+        << "k"
+        << "3" << false << QByteArray("[A]\r\nk=3\r\ny=2\r\n");
     QTest::newRow("delete removes only its line") << QByteArray("[A]\r\nx=1\r\nK=1\r\ny=2\r\n") << "a"
                                                   << "k"
                                                   << "" << true << QByteArray("[A]\r\nx=1\r\ny=2\r\n");
@@ -269,6 +310,32 @@ void TestIniText::junkAndHugeLinesAreHarmless()
     QVERIFY(written.startsWith(junk));
     QCOMPARE(written.size(), ini.size());
     QCOMPARE(IniText::Value(written, "A", "k").value_or("<absent>"), QStringLiteral("w"));
+}
+
+void TestIniText::bytesSurviveReadAndWrite_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::newRow("Latin-1 letter") << QByteArray("/home/Jos\xE9/a.txt");
+    QTest::newRow("UTF-8 beside Latin-1") << QByteArray("\xC3\xA9t\xE9");
+    QTest::newRow("cut-off sequence") << QByteArray("a\xE2\x82");
+    QTest::newRow("lone continuation byte") << QByteArray("\x80x");
+    QTest::newRow("encoded surrogate") << QByteArray("\xED\xB2\x80");
+    QTest::newRow("overlong slash") << QByteArray("\xC0\xAF");
+    QTest::newRow("bytes FE and FF") << QByteArray("\xFE\xFF");
+}
+
+void TestIniText::bytesSurviveReadAndWrite()
+{
+    QFETCH(QByteArray, value);
+    // What a recent-files shuffle does: read one key, store its value under another.
+    const QByteArray ini = "[RecentFile]\r\nRecentFile1=" + value + "\r\n";
+    const QString read = IniText::Value(ini, "RecentFile", "RecentFile1").value();
+    QCOMPARE(IniText::EncodeText(read), value);
+    QCOMPARE(IniText::WithValue(ini, "RecentFile", "RecentFile2", read),
+             ini + "RecentFile2=" + value + "\r\n");
+    const QStringList entries = IniText::SectionEntries(ini, "RecentFile");
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(IniText::EncodeText(entries.first()), "RecentFile1=" + value);
 }
 
 QTEST_GUILESS_MAIN(TestIniText)
