@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -127,7 +128,7 @@ void loadWindow(frmMain& form)
     form.resetTree();
     form.tvFiles->topLevelItem(0)->setExpanded(true);
     if (!modMain::FolderExists(AppPaths::DocumentFolder()))
-        QDir().mkdir(AppPaths::DocumentFolder());
+        QDir().mkpath(AppPaths::DocumentFolder());
     loadSwitches(form);
     offerRecovery(form);
     try {
@@ -168,6 +169,20 @@ bool askForBlankDocument(const QString& path)
            modMain::vbYes;
 }
 
+// The application folder named by PYX_DUDOR_HOME may not exist yet: it is made, with its parents.
+// When it cannot be, nothing the program keeps (settings, backups, the log) can be written, and the
+// person is told so once.
+void ensureApplicationFolder()
+{
+    const QString folder = AppPaths::ApplicationFolder();
+    if (QDir().mkpath(folder) && QFileInfo(folder).isWritable())
+        return;
+    modMain::ShowMessage(AppPaths::ApplicationTitle() + QStringLiteral(" cannot create or write its folder:") +
+                             kCrLf + kCrLf + QDir::toNativeSeparators(folder) + kCrLf + kCrLf +
+                             QStringLiteral("Settings, backup copies and the error log will not be kept."),
+                         modMain::vbExclamation, AppPaths::ApplicationTitle());
+}
+
 } // namespace
 
 namespace modMain {
@@ -176,11 +191,16 @@ QString CommandLinePath(const QStringList& arguments)
 {
     QString path = arguments.join(QLatin1Char(' '));
     path.remove(QLatin1Char('"'));
+    // A document is known by its full path: a name given relative to the folder the program was
+    // started in must not become a second document when the same file is opened again.
+    if (!path.isEmpty())
+        path = QDir::cleanPath(QDir::current().absoluteFilePath(path));
     return path;
 }
 
 bool StartUp(frmMain& form, const QString& path)
 {
+    ensureApplicationFolder();
     const QString untitledPath = path.isEmpty() ? NewUntitledPath() : QString();
     try {
         loadWindow(form);

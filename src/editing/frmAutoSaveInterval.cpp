@@ -1,6 +1,7 @@
 #include "editing/frmAutoSaveInterval.h"
 
 #include "app/AppPaths.h"
+#include "editing/modTimer.h"
 #include "settings/ShowMessage.h"
 #include "settings/modSettings.h"
 
@@ -9,7 +10,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <cmath>
 
 namespace {
 const QString kMinsKey = QStringLiteral("AutoSaveMins");
@@ -58,25 +58,25 @@ frmAutoSaveInterval::frmAutoSaveInterval(QWidget* owner) : QDialog(owner)
     frameLayout->addWidget(lblApply);
     layout->addWidget(shApply, 2, 2);
 
-    // A missing interval (read with a marker default) becomes the standard 5 at once.
-    bool ok = false;
-    const double stored = storedMinutes().trimmed().toDouble(&ok);
-    long minutes = ok ? std::lround(stored) : 5;
-    if (minutes == 1099) {
-        minutes = 5;
-        modSettings::SaveSetting(AppPaths::ApplicationTitle(), QStringLiteral("Settings"), kMinsKey, QStringLiteral("5"));
+    // A missing interval (read with a marker default) becomes the standard 5 at once. Otherwise the
+    // dialog shows the interval the auto-save tick counts with, read the same way.
+    QString stored = storedMinutes();
+    if (stored.trimmed() == QLatin1String("1099")) {
+        stored = QStringLiteral("5");
+        modSettings::SaveSetting(AppPaths::ApplicationTitle(), QStringLiteral("Settings"), kMinsKey, stored);
     }
-    txtMins->setEditText(QString::number(minutes));
+    txtMins->setEditText(QString::number(modTimer::IntervalMinutes(stored)));
 }
 
 void frmAutoSaveInterval::Apply()
 {
+    // Only what the tick can count with is taken: a whole number of minutes, at least 1 ("2.5",
+    // "-3" and "1e1" would each be read some other way later).
     bool ok = false;
-    const double value = txtMins->currentText().trimmed().toDouble(&ok);
-    // "nan" and "inf" parse as doubles but are no number of minutes.
-    if (ok && std::isfinite(value) && value != 0) {
+    const int minutes = txtMins->currentText().trimmed().toInt(&ok);
+    if (ok && minutes >= 1) {
         modSettings::SaveSetting(AppPaths::ApplicationTitle(), QStringLiteral("Settings"), kMinsKey,
-                                 txtMins->currentText());
+                                 QString::number(minutes));
         accept();
         return;
     }

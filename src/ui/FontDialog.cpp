@@ -20,6 +20,9 @@ FontDialog::FontDialog(QWidget* owner, const CommonDialog::FontChoice& choice)
     // The chooser sits inside this dialog, which adds the colour and the buttons.
     m_fonts->setWindowFlags(Qt::Widget);
     m_fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    // Esc in the chooser would close only the chooser, leaving this dialog empty around it: it
+    // cancels the whole dialog instead.
+    connect(m_fonts, &QDialog::rejected, this, &QDialog::reject);
     QFont font = m_fonts->currentFont();
     if (!choice.name.isEmpty())
         font.setFamily(choice.name);

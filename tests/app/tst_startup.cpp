@@ -7,6 +7,7 @@
 #include "ui/Twips.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -44,6 +45,9 @@ private Q_SLOTS:
     void recoveryQuestion_data();
     void recoveryQuestion();
     void existingDocumentFolderIsLeftAlone();
+    void missingApplicationFolderIsMade();
+    void applicationFolderThatCannotBeMadeIsReportedOnce();
+    void relativeCommandLineFileIsTheSameDocumentAsOpened();
 };
 
 void tst_Startup::commandLinePath_data()
@@ -55,6 +59,10 @@ void tst_Startup::commandLinePath_data()
         << QStringList{"\"/home/a/My", "Files/dudor.txt\""} << "/home/a/My Files/dudor.txt";
     QTest::newRow("two paths stay one") << QStringList{"/a.txt", "/b.txt"} << "/a.txt /b.txt";
     QTest::newRow("quotes anywhere go") << QStringList{"/x\"y\".txt"} << "/xy.txt";
+    // A document is known by its full path, whatever folder the program was started in.
+    QTest::newRow("relative path made absolute") << QStringList{"docs/a.txt"}
+                                                 << QDir::currentPath() + "/docs/a.txt";
+    QTest::newRow("dots resolved") << QStringList{"./docs/../a.txt"} << QDir::currentPath() + "/a.txt";
 }
 
 void tst_Startup::commandLinePath()
@@ -250,6 +258,52 @@ void tst_Startup::existingDocumentFolderIsLeftAlone()
     const QString kept = app.folder.write("Res_/notes.txt.pyxn", "backup");
     QVERIFY(app.start());
     QCOMPARE(TempAppFolder::read(kept), QByteArray("backup"));
+}
+
+void tst_Startup::missingApplicationFolderIsMade()
+{
+    RunningApp app;
+    const QString home = app.folder.file("not/yet/there");
+    AppPaths::SetApplicationFolder(home);
+    QVERIFY(app.start());
+    QVERIFY(app.messages.shown().isEmpty());
+    QVERIFY(QFileInfo(home + "/Res_").isDir());
+    QVERIFY(QFileInfo(app.form().CurrentFile).isFile());
+    QVERIFY(app.form().CurrentFile.startsWith(home + "/Res_/"));
+    app.form().close();
+    QVERIFY(TempAppFolder::read(home + "/Pyx_Dudor.ini").contains("fH="));
+}
+
+void tst_Startup::applicationFolderThatCannotBeMadeIsReportedOnce()
+{
+    RunningApp app;
+    // A folder below an ordinary file cannot be made, not even by the administrator.
+    const QString home = app.folder.write("plain-file", "x") + "/home";
+    AppPaths::SetApplicationFolder(home);
+    QVERIFY(app.start());
+    QCOMPARE(app.messages.shown().size(), 1);
+    QVERIFY(app.messages.shown().first().prompt.contains(home));
+    QCOMPARE(app.messages.shown().first().style, 48);
+    // The program goes on with its window and an editor that takes text.
+    QVERIFY(app.form().isVisible());
+    app.form().rtfMain->SetSelText("still usable");
+    QCOMPARE(app.form().rtfMain->TextBytes(), QByteArray("still usable"));
+}
+
+void tst_Startup::relativeCommandLineFileIsTheSameDocumentAsOpened()
+{
+    RunningApp app;
+    const QString file = app.folder.write("docs/a.txt", "text");
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(app.folder.file("docs")));
+    const QString path = modMain::CommandLinePath({"a.txt"});
+    QDir::setCurrent(before);
+    QVERIFY(app.start(path));
+    QCOMPARE(app.form().CurrentFile, file);
+    // Adding the same file again is refused as the same document (PYXN002).
+    app.form().AddFileToTree("a.txt", file);
+    QCOMPARE(app.messages.shown().size(), 1);
+    QVERIFY(app.messages.shown().first().prompt.contains("PYXN002"));
 }
 
 QTEST_MAIN(tst_Startup)

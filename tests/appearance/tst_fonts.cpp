@@ -9,6 +9,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontDialog>
+#include <QListView>
 #include <QTest>
 #include <QTimer>
 
@@ -79,6 +81,7 @@ private Q_SLOTS:
     void savedFontIsTheBaseFontAfterARestart();
     void realDialogGivesBackWhatItShows_data();
     void realDialogGivesBackWhatItShows();
+    void escapeInTheChooserCancelsTheDialog();
 };
 
 void tst_Fonts::baseFontFromSettings_data()
@@ -292,6 +295,31 @@ void tst_Fonts::realDialogGivesBackWhatItShows()
     QVERIFY(choice.underline);
     QVERIFY(!choice.strikethru);
     QCOMPARE(choice.colour, shown.colour);
+}
+
+void tst_Fonts::escapeInTheChooserCancelsTheDialog()
+{
+    CommonDialog::FontChoice choice;
+    choice.name = QStringLiteral("Arial");
+    choice.size = 10;
+    choice.flags = 259;
+    bool chooserShown = false;
+    bool dialogOpenAfterEsc = true;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<FontDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        auto* chooser = dialog->findChild<QFontDialog*>();
+        chooserShown = chooser && chooser->isVisible();
+        // Esc where the keyboard is: inside the chooser's lists.
+        QWidget* target = chooser ? chooser->findChild<QListView*>() : nullptr;
+        QTest::keyClick(target ? target : dialog, Qt::Key_Escape);
+        dialogOpenAfterEsc = dialog->isVisible();
+        if (dialogOpenAfterEsc)
+            dialog->reject();
+    });
+    QVERIFY(!FontDialog::Choose(nullptr, choice));
+    QVERIFY(chooserShown);
+    QVERIFY(!dialogOpenAfterEsc);
 }
 
 QTEST_MAIN(tst_Fonts)

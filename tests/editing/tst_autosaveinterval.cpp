@@ -40,6 +40,11 @@ void tst_AutoSaveInterval::intervalDialogShowsStoredInterval_data()
                         << "10";
     QTest::newRow("60") << QByteArray("60") << "60"
                         << "60";
+    // What the auto-save tick counts with, whatever an older copy stored.
+    QTest::newRow("2.5 is counted as 5") << QByteArray("2.5") << "5"
+                                         << "2.5";
+    QTest::newRow("-3 is counted as 5") << QByteArray("-3") << "5"
+                                        << "-3";
 }
 
 void tst_AutoSaveInterval::intervalDialogShowsStoredInterval()
@@ -83,7 +88,10 @@ void tst_AutoSaveInterval::intervalDialogApply_data()
     QTest::newRow("empty, clicked") << "" << true << false;
     QTest::newRow("7") << "7" << false << true;
     QTest::newRow("7, clicked") << "7" << true << true;
-    QTest::newRow("2.5 stored as typed") << "2.5" << false << true;
+    QTest::newRow("2.5 is no whole number") << "2.5" << false << false;
+    QTest::newRow("-3 is less than 1") << "-3" << false << false;
+    QTest::newRow("1e1 is no whole number") << "1e1" << false << false;
+    QTest::newRow("1") << "1" << false << true;
 }
 
 void tst_AutoSaveInterval::intervalDialogApply()
