@@ -2,9 +2,13 @@
 
 #include "ui/frmMain.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
+
+#include <cstdio>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -13,12 +17,35 @@
 #endif
 
 namespace {
+bool g_ended = false;
+
+// Ends the process once the session's state is stored. Nothing that a command or dialog had under
+// way may run after that: it would load files, show windows or write settings after the unload.
+[[noreturn]] void exitNow()
+{
+    std::fflush(nullptr);
+#ifdef Q_OS_UNIX
+    ::_exit(0);
+#else
+    std::_Exit(0);
+#endif
+}
+
+void endSessionAndExit(frmMain& form)
+{
+    form.endSession();
+    exitNow();
+}
+
 #ifdef Q_OS_UNIX
 int g_signalPipe[2] = {-1, -1};
 
-void onTerminationSignal(int)
+void onTerminationSignal(int signal)
 {
-    // Only async-signal-safe work here: one byte down the pipe wakes the event loop.
+    // Only async-signal-safe work here: one byte down the pipe wakes the event loop. The next
+    // signal of the same kind is no longer caught: should the program be too busy to end the
+    // session in time, a second SIGTERM ends it the system's way.
+    ::signal(signal, SIG_DFL);
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[0], &byte, 1);
 }
@@ -32,7 +59,7 @@ void installSignalHandlers(frmMain& form)
         char byte;
         [[maybe_unused]] const ssize_t got = ::read(g_signalPipe[1], &byte, 1);
         notifier->setEnabled(false);
-        form.closeForSessionEnd();
+        endSessionAndExit(form);
     });
     struct sigaction action = {};
     action.sa_handler = onTerminationSignal;
@@ -49,10 +76,24 @@ namespace SessionEnd {
 void Install(QGuiApplication& app, frmMain& form)
 {
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
-                     [&form](QSessionManager&) { form.closeForSessionEnd(); });
+                     [&form](QSessionManager&) { endSessionAndExit(form); });
 #ifdef Q_OS_UNIX
     installSignalHandlers(form);
 #endif
+}
+
+bool Ended() { return g_ended; }
+
+void SetEnded(bool ended) { g_ended = ended; }
+
+void CloseOpenDialogs()
+{
+    while (QWidget* popup = QApplication::activePopupWidget())
+        if (!popup->close())
+            break;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
+            dialog->done(QDialog::Rejected);
 }
 
 } // namespace SessionEnd

@@ -3,12 +3,22 @@
 class frmMain;
 class QGuiApplication;
 
-// Turns the end of the desktop session into a close of the main window that writes the recovery
-// copy: the session manager's request to save, and on Linux SIGTERM and SIGHUP.
+// The end of the desktop session (logout, shutdown, SIGTERM, SIGHUP): the main window keeps the
+// editor's text in the recovery copy and the program ends at once, whatever command or dialog was
+// running, so that nothing it had started carries on after its state was stored.
 namespace SessionEnd {
 
 // Connects the session manager and installs the signal handlers. The handlers only wake the event
-// loop; the window is closed from there.
+// loop (or, for a second signal, end the process as the system's default does); the session is
+// ended from the event loop, which also runs inside every open dialog, and then the process exits.
 void Install(QGuiApplication& app, frmMain& form);
+
+// True once the session has ended: message boxes and dialogs give Cancel from then on.
+bool Ended();
+// Marks the session ended. Tests that start another main window in the same process clear it.
+void SetEnded(bool ended);
+
+// Closes every open dialog, message box and popup menu without carrying out its command.
+void CloseOpenDialogs();
 
 } // namespace SessionEnd

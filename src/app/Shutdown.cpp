@@ -2,8 +2,10 @@
 
 #include "app/AppPaths.h"
 #include "app/AtomicWrite.h"
+#include "app/SessionEnd.h"
 #include "appearance/EditorFonts.h"
 #include "documents/DocumentFiles.h"
+#include "documents/DocumentIO.h"
 #include "documents/FileCommands.h"
 #include "documents/modRecent.h"
 #include "editing/modHyperlink.h"
@@ -46,10 +48,9 @@ void writeRecoveryCopy(frmMain& form)
     AtomicWrite::WriteFile(AppPaths::InDocumentFolder(QStringLiteral("bu_.tmp")), form.rtfMain->TextView());
 }
 
-bool askToSave()
+modMain::SaveAnswer askToSave()
 {
-    return modMain::ShowMessage(QStringLiteral("Would you like to save your work first?"),
-                                modMain::vbYesNo + modMain::vbQuestion, AppPaths::ApplicationTitle()) == modMain::vbYes;
+    return modMain::AskToSaveFirst(QStringLiteral("Would you like to save your work first?"));
 }
 
 void finishClose(frmMain& form)
@@ -114,34 +115,52 @@ void RefreshToolsMenu(frmMain& form)
         ifChanged->setChecked(prompt("OIC") == QLatin1String("1"));
 }
 
-bool CloseQuery(frmMain& form, bool sessionEnding)
+bool CloseQuery(frmMain& form)
 {
-    if (sessionEnding) {
-        // Nothing is asked while the session ends: the recovery copy keeps the text.
-        writeRecoveryCopy(form);
-        finishClose(form);
-        return true;
-    }
     bool asked = false;
     if (!form.SkipExitPrompt) {
         const bool onlyIfChanged = prompt("OIC") == QLatin1String("1");
         if (!onlyIfChanged || BackupDiffers(form.CurrentFile)) {
             asked = true;
-            if (askToSave()) {
+            switch (askToSave()) {
+            case SaveAnswer::Save:
                 SaveAs(form);
                 return false;
+            case SaveAnswer::Cancel:
+                return false;
+            case SaveAnswer::Discard:
+                break;
             }
         }
         form.SkipExitPrompt = true;
     }
     // Edits that have not reached the document's file are never dropped without a question.
-    if (!asked && form.rtfMain->IsModified() && askToSave()) {
-        const bool ownFile = !form.CurrentFile.isEmpty() && !IsUntitledPath(form.CurrentFile);
-        if (!(ownFile ? Save(form) : SaveAs(form)))
+    if (!asked && form.rtfMain->IsModified()) {
+        switch (askToSave()) {
+        case SaveAnswer::Save: {
+            const bool ownFile = !form.CurrentFile.isEmpty() && !IsUntitledPath(form.CurrentFile);
+            if (!(ownFile ? Save(form) : SaveAs(form)))
+                return false;
+            break;
+        }
+        case SaveAnswer::Cancel:
             return false;
+        case SaveAnswer::Discard:
+            break;
+        }
     }
     finishClose(form);
     return true;
+}
+
+void EndSession(frmMain& form)
+{
+    // Nothing is asked while the session ends: the recovery copy keeps the text. A recovery copy
+    // that start-up is still offering is the one to keep.
+    if (!form.RecoveryPending)
+        writeRecoveryCopy(form);
+    finishClose(form);
+    Unload(form);
 }
 
 void SaveWindowState(frmMain& form)
@@ -167,7 +186,9 @@ void Unload(frmMain& form)
     form.tmrAuto->stop();
     form.tmrLines->stop();
     SaveWindowState(form);
-    QApplication::processEvents();
+    // Pending window events run once, but not when the session ends: nothing may start then.
+    if (!SessionEnd::Ended())
+        QApplication::processEvents();
     modHyperlink::DisableURLDetect(*form.rtfMain);
     modHyperlink::RemoveLinkHandler(form);
     const QString scratch = AppPaths::InDocumentFolder(QStringLiteral("ftemp.tmp"));

@@ -16,9 +16,11 @@ void TogglePromptIfChanged(frmMain& form);
 // Sets the Tools menu's items as the Tools menu opens.
 void RefreshToolsMenu(frmMain& form);
 
-// Runs first on every close. When the session ends (logout, shutdown) it writes the recovery
-// copy and asks nothing; otherwise it may ask to save. Returns false to cancel the close.
-bool CloseQuery(frmMain& form, bool sessionEnding);
+// Runs first on every close: may ask to save. Returns false to cancel the close.
+bool CloseQuery(frmMain& form);
+// The close when the session ends (logout, shutdown, SIGTERM): writes the recovery copy, asks
+// nothing, and runs the shutdown steps.
+void EndSession(frmMain& form);
 // The shutdown steps once the close goes on: timers off, window state stored, scratch file gone.
 void Unload(frmMain& form);
 // Stores the font, the window geometry, and empties the replace bookkeeping keys.

@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/AppPaths.h"
+#include "app/SessionEnd.h"
 #include "appearance/EditorFonts.h"
 #include "appearance/modTheme.h"
 #include "documents/Caption.h"
@@ -104,9 +105,14 @@ void offerRecovery(frmMain& form)
     if (toWholeNumber(setting(QStringLiteral("Errors"), QStringLiteral("BadUnload"), QStringLiteral("0"))) != 1)
         return;
     const QString title = AppPaths::ApplicationTitle();
+    form.RecoveryPending = true;
     const short answer = modMain::ShowMessage(
         title + QStringLiteral(" was not shutdown correctly, would you like to recover the last open file?"),
         modMain::vbYesNo + modMain::vbInformation, title, QString(), 0, true);
+    form.RecoveryPending = false;
+    // The session ended while the question was open: it comes again at the next start.
+    if (SessionEnd::Ended())
+        return;
     // Answered either way: the next start must not offer the same, ever older copy again.
     modSettings::SaveSetting(title, QStringLiteral("Errors"), QStringLiteral("BadUnload"), QStringLiteral("0"));
     if (answer != modMain::vbYes)
@@ -115,6 +121,8 @@ void offerRecovery(frmMain& form)
     const QString error = form.rtfMain->LoadFile(recovery);
     if (!error.isEmpty())
         throw LoadFailure{53, error};
+    // The recovered text is in no document's file yet: it is unsaved text.
+    form.rtfMain->SetModified(true);
     form.CurrentFile = recovery;
     form.AddFileToTree(recovery, recovery);
     modMain::UpdateCaption(form, 1);

@@ -105,13 +105,31 @@ bool LoadDocument(frmMain& form, const QString& path)
     return true;
 }
 
+SaveAnswer AskToSaveFirst(const QString& question)
+{
+    switch (ShowMessage(question, vbYesNoCancel + vbQuestion, AppPaths::ApplicationTitle())) {
+    case vbYes:
+        return SaveAnswer::Save;
+    case vbNo:
+        return SaveAnswer::Discard;
+    default:
+        return SaveAnswer::Cancel;
+    }
+}
+
 bool OfferToSaveEdits(frmMain& form)
 {
     if (!form.rtfMain->IsModified())
         return true;
-    const short answer = ShowMessage(QStringLiteral("Would you like to save your work first?"), vbYesNo + vbQuestion,
-                                     AppPaths::ApplicationTitle());
-    return answer != vbYes || Save(form);
+    switch (AskToSaveFirst(QStringLiteral("Would you like to save your work first?"))) {
+    case SaveAnswer::Save:
+        return Save(form);
+    case SaveAnswer::Discard:
+        return true;
+    case SaveAnswer::Cancel:
+        return false;
+    }
+    return false;
 }
 
 } // namespace modMain

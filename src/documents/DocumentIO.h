@@ -24,9 +24,16 @@ bool ConfirmLoadSize(const QString& path);
 // changing nothing, when the file cannot be read or the user does not want it loaded.
 bool LoadDocument(frmMain& form, const QString& path);
 
+// What the person answered to a "save first?" question.
+enum class SaveAnswer { Save, Discard, Cancel };
+
+// Asks a "save first?" question with Yes, No and Cancel (question icon, not logged). Esc and the
+// window's close button mean Cancel: the command is abandoned and nothing changes.
+SaveAnswer AskToSaveFirst(const QString& question);
+
 // Before the editor's text is dropped: when it holds edits that have not reached the document's
-// file, asks whether to save first. Returns false when the command must stop (a save that did
-// not happen).
+// file, asks whether to save first. Returns false when the command must stop (Cancel, or a save
+// that did not happen).
 bool OfferToSaveEdits(frmMain& form);
 
 } // namespace modMain

@@ -20,11 +20,10 @@ const QString kOpenFilter = QStringLiteral(
     "*.html, *.xml, *.cgi)|*.asp;*.php;*.js;*.htm;*.html;*.xml;*.cgi|All Files (*.*)|*.*");
 const QString kSaveFilter = QStringLiteral("Plain Text File|*.txt|Pyx Dudor File|*.pyxn|All Files|*.*");
 
-bool ask(const QString& question)
-{
-    return modMain::ShowMessage(question, modMain::vbYesNo + modMain::vbQuestion, AppPaths::ApplicationTitle()) ==
-           modMain::vbYes;
-}
+using modMain::SaveAnswer;
+
+const QString kSaveFile = QStringLiteral("Would you like to save your file first?");
+const QString kSaveWork = QStringLiteral("Would you like to save your work first?");
 
 // Records a successful write of the current document: its backup copy and the recent files.
 void afterWrite(frmMain& form, const QString& backupOf)
@@ -76,7 +75,10 @@ namespace modMain {
 void NewDocument(frmMain& form)
 {
     if (form.rtfMain->TextLength() != 0) {
-        if (ask(QStringLiteral("Would you like to save your file first?"))) {
+        const SaveAnswer answer = AskToSaveFirst(kSaveFile);
+        if (answer == SaveAnswer::Cancel)
+            return;
+        if (answer == SaveAnswer::Save) {
             Save(form);
             return;
         }
@@ -93,10 +95,13 @@ void NewDocument(frmMain& form)
 
 void Open(frmMain& form)
 {
-    // A save asked for that did not happen (a failed write, a cancelled Save As) keeps the text.
-    if (form.rtfMain->TextLength() != 0 && ask(QStringLiteral("Would you like to save your work first?")) &&
-        !Save(form))
-        return;
+    // Cancel, or a save asked for that did not happen (a failed write, a cancelled Save As), keeps
+    // the text.
+    if (form.rtfMain->TextLength() != 0) {
+        const SaveAnswer answer = AskToSaveFirst(kSaveWork);
+        if (answer == SaveAnswer::Cancel || (answer == SaveAnswer::Save && !Save(form)))
+            return;
+    }
     form.cDialog->CancelError = false;
     form.cDialog->DialogTitle = QStringLiteral("Open File");
     form.cDialog->Filter = kOpenFilter;
@@ -150,9 +155,11 @@ void Close(frmMain& form)
     if (form.CurrentFile.isEmpty())
         return;
     // Edits not yet in the file, or a file that differs from its backup, are offered for saving.
-    if ((form.rtfMain->IsModified() || BackupDiffers(form.CurrentFile)) &&
-        ask(QStringLiteral("Would you like to save your work first?")) && !Save(form))
-        return;
+    if (form.rtfMain->IsModified() || BackupDiffers(form.CurrentFile)) {
+        const SaveAnswer answer = AskToSaveFirst(kSaveWork);
+        if (answer == SaveAnswer::Cancel || (answer == SaveAnswer::Save && !Save(form)))
+            return;
+    }
     // Close acts on the current document's node, whichever node happens to be selected.
     QTreeWidgetItem* node = currentNode(form);
     if (node && node->parent()) {
@@ -178,7 +185,10 @@ void Clear(frmMain& form)
 {
     if (form.rtfMain->TextLength() == 0)
         return;
-    if (ask(QStringLiteral("Would you like to save your file first?"))) {
+    const SaveAnswer answer = AskToSaveFirst(kSaveFile);
+    if (answer == SaveAnswer::Cancel)
+        return;
+    if (answer == SaveAnswer::Save) {
         SaveAs(form);
         return;
     }

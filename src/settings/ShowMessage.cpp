@@ -1,6 +1,7 @@
 #include "settings/ShowMessage.h"
 
 #include "app/AppPaths.h"
+#include "app/SessionEnd.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -43,14 +44,35 @@ short showBox(const modMain::MessageRequest& request)
     default:
         break;
     }
-    if ((request.style & 0x0F) == modMain::vbYesNo) {
+    switch (request.style & 0x0F) {
+    case modMain::vbYesNoCancel:
+        // Cancel is the escape button: Esc and the close button leave everything as it was.
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::Cancel);
+        break;
+    case modMain::vbYesNo:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
-        return box.exec() == QMessageBox::Yes ? modMain::vbYes : modMain::vbNo;
+        break;
+    default:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
     }
-    box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
-    return modMain::vbOK;
+    const int pressed = box.exec();
+    // The session ended while the box was open and closed it: nothing was answered.
+    if (SessionEnd::Ended())
+        return modMain::vbCancel;
+    switch (pressed) {
+    case QMessageBox::Yes:
+        return modMain::vbYes;
+    case QMessageBox::No:
+        return modMain::vbNo;
+    case QMessageBox::Cancel:
+        return modMain::vbCancel;
+    default:
+        return (request.style & 0x0F) == modMain::vbOKOnly ? modMain::vbOK : modMain::vbCancel;
+    }
 }
 } // namespace
 
@@ -81,6 +103,8 @@ short ShowMessage(const QString& prompt, int style, const QString& title, const 
         appendToLog(prompt);
 
     MessageRequest request{prompt, style, title, logIt};
+    if (SessionEnd::Ended())
+        return vbCancel;
     if (g_responder)
         return g_responder(request);
     return showBox(request);

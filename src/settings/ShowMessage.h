@@ -10,6 +10,7 @@ namespace modMain {
 // Message-box styles: a button set plus an icon, as the codes the program uses.
 enum MessageStyle : int {
     vbOKOnly = 0,
+    vbYesNoCancel = 3,
     vbYesNo = 4,
     vbCritical = 16,
     vbQuestion = 32,
@@ -18,10 +19,13 @@ enum MessageStyle : int {
 };
 
 // Button codes returned by ShowMessage.
-enum MessageResult : short { vbOK = 1, vbYes = 6, vbNo = 7 };
+enum MessageResult : short { vbOK = 1, vbCancel = 2, vbYes = 6, vbNo = 7 };
 
 // Shows a message box and returns the code of the pressed button. Logs the prompt to the error
-// log first when logIt is true or the style includes the critical icon.
+// log first when logIt is true or the style includes the critical icon. A box with Cancel takes
+// Esc and the window's close button as Cancel. Once the session has ended (SessionEnd::Ended),
+// no box is shown any more and one still open is closed: both give vbCancel, whatever the buttons,
+// so that the command that asked abandons its work.
 short ShowMessage(const QString& prompt, int style, const QString& title, const QString& helpFile = QString(),
                   int helpContext = 0, bool logIt = false);
 

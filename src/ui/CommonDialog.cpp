@@ -1,5 +1,6 @@
 #include "ui/CommonDialog.h"
 
+#include "app/SessionEnd.h"
 #include "ui/FontDialog.h"
 
 #include <QFileDialog>
@@ -16,6 +17,9 @@ void CommonDialog::SetFontChooser(FontChooser chooser) { g_fontChooser = std::mo
 
 bool CommonDialog::ShowFont()
 {
+    // Once the session has ended no dialog opens: it is as if the person cancelled it.
+    if (SessionEnd::Ended())
+        return false;
     FontChoice choice{FontName, FontSize, FontBold, FontItalic, FontStrikethru, FontUnderline, Color, Flags};
     const bool ok = g_fontChooser ? g_fontChooser(choice) : FontDialog::Choose(m_owner, choice);
     if (!ok)
@@ -48,6 +52,10 @@ void CommonDialog::ShowSave() { show(Kind::Save); }
 
 void CommonDialog::show(Kind kind)
 {
+    if (SessionEnd::Ended()) {
+        FileName.clear();
+        return;
+    }
     const Request request{kind, DialogTitle, Filter, FileName};
     if (g_chooser) {
         FileName = g_chooser(request);
@@ -58,4 +66,7 @@ void CommonDialog::show(Kind kind)
     // The Save As dialog asks before it replaces an existing file.
     FileName = kind == Kind::Open ? QFileDialog::getOpenFileName(m_owner, DialogTitle, start, filters)
                                   : QFileDialog::getSaveFileName(m_owner, DialogTitle, start, filters);
+    // Closed because the session ended: nothing was chosen.
+    if (SessionEnd::Ended())
+        FileName.clear();
 }

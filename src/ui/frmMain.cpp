@@ -1,6 +1,7 @@
 #include "ui/frmMain.h"
 
 #include "app/AppPaths.h"
+#include "app/SessionEnd.h"
 #include "app/Shutdown.h"
 #include "appearance/EditorFonts.h"
 #include "appearance/modTheme.h"
@@ -292,11 +293,15 @@ void frmMain::closeByProgram()
     close();
 }
 
-void frmMain::closeForSessionEnd()
+void frmMain::endSession()
 {
-    m_sessionEnding = true;
-    close();
-    m_sessionEnding = false;
+    if (m_sessionEnded)
+        return;
+    m_sessionEnded = true;
+    SessionEnd::SetEnded(true);
+    modMain::EndSession(*this);
+    SessionEnd::CloseOpenDialogs();
+    hide();
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
@@ -320,7 +325,12 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
-    if (!modMain::CloseQuery(*this, m_sessionEnding)) {
+    // After the session ended everything is stored; the window only goes.
+    if (m_sessionEnded) {
+        event->accept();
+        return;
+    }
+    if (!modMain::CloseQuery(*this)) {
         event->ignore();
         return;
     }

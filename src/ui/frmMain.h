@@ -42,6 +42,9 @@ public:
     QString ClearMRUOnExit;
     bool SkipExitPrompt = false;
     bool CaptionLocked = false;
+    // Set while start-up offers the recovery copy: the copy has not been taken back yet, so a session
+    // that ends meanwhile must leave it as it is.
+    bool RecoveryPending = false;
     // Set while the splitter bar is being dragged.
     bool SplitterDragging = false;
     // Auto-save: minutes counted towards the next save, and whether a failed save was reported.
@@ -74,8 +77,11 @@ public:
     // True once the program itself asked the window to close during start-up.
     bool closedByProgram() const { return m_closedByProgram; }
     void closeByProgram();
-    // Closes the window because the desktop session ends (logout, shutdown, SIGTERM, SIGHUP).
-    void closeForSessionEnd();
+    // Ends the program's work because the desktop session ends (logout, shutdown, SIGTERM,
+    // SIGHUP): keeps the editor's text in the recovery copy, stores the window state, closes every
+    // open dialog without carrying out its command and hides the window. Runs once.
+    void endSession();
+    bool sessionEnded() const { return m_sessionEnded; }
 
     // The key used to store a tree node's document path.
     static constexpr int KeyRole = Qt::UserRole + 1;
@@ -95,7 +101,7 @@ private:
     QHash<QString, QAction*> m_actions;
     QHash<QString, QMenu*> m_menus;
     bool m_closedByProgram = false;
-    bool m_sessionEnding = false;
+    bool m_sessionEnded = false;
     QRect m_setPixels;
     double m_setTwips[4] = {0, 0, 0, 0}; // top, left, width, height
 };

@@ -87,7 +87,7 @@ void tst_Shutdown::exitQuestion()
     QCOMPARE(s.app.messages.prompts(), asked ? QStringList{kSaveWork} : QStringList());
     if (asked) {
         const modMain::MessageRequest& question = s.app.messages.shown().first();
-        QCOMPARE(question.style, 36);
+        QCOMPARE(question.style, 35);
         QCOMPARE(question.title, QStringLiteral("Pyx Dudor"));
         QVERIFY(!question.logged);
     }
@@ -234,7 +234,7 @@ void tst_Shutdown::sessionEndWritesRecoveryCopyAndAsksNothing()
     s.form().SkipExitPrompt = false; // as after File > Exit with the question on
     s.app.messages.clear();
 
-    s.form().closeForSessionEnd();
+    s.form().endSession();
     QVERIFY(s.app.messages.shown().isEmpty());
     QVERIFY(!s.form().isVisible());
     QCOMPARE(TempAppFolder::read(AppPaths::InDocumentFolder("bu_.tmp")), edited);

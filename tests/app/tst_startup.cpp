@@ -1,3 +1,4 @@
+#include "OrdinaryUser.h"
 #include "RunningApp.h"
 
 #include "app/AppPaths.h"
@@ -131,14 +132,14 @@ void tst_Startup::commandLineFailureOffersBlankDocument()
 {
     QFETCH(QString, kind);
     QFETCH(bool, blank);
+    if (kind == "unreadable")
+        PYX_RUN_AS_ORDINARY_USER();
     RunningApp app;
     QString path = app.folder.file("missing.txt");
     if (kind == "folder") {
         app.folder.write("afolder/inside.txt", "x");
         path = app.folder.file("afolder");
     } else if (kind == "unreadable") {
-        if (geteuid() == 0)
-            QSKIP("permissions do not stop root from reading");
         path = app.folder.write("locked.txt", "secret");
         QFile::setPermissions(path, QFileDevice::WriteOwner);
     }
@@ -248,6 +249,8 @@ void tst_Startup::recoveryQuestion()
         expected << modMain::GetFileName(form.CurrentFile);
         QVERIFY(modMain::IsUntitledPath(form.CurrentFile));
         QCOMPARE(form.rtfMain->TextBytes(), recover ? QByteArray("saved at shutdown") : QByteArray());
+        // Recovered text is not in the untitled file yet: it is unsaved, so closing asks first.
+        QCOMPARE(form.rtfMain->IsModified(), recover);
     }
     QCOMPARE(nodeTexts(form), expected);
 }

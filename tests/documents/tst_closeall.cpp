@@ -98,7 +98,7 @@ void tst_CloseAll::closeAllAsksAboutUnsavedEdits()
     QVERIFY(!docs.app.messages.shown().isEmpty());
     QCOMPARE(docs.app.messages.shown().first().prompt,
              QStringLiteral("Would you like to save your work first?"));
-    QCOMPARE(docs.app.messages.shown().first().style, 36);
+    QCOMPARE(docs.app.messages.shown().first().style, 35);
     QCOMPARE(TempAppFolder::read(docs.a), fileAfter);
     if (closed) {
         QCOMPARE(docs.form().tvFiles->topLevelItem(0)->childCount(), 0);

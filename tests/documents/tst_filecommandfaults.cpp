@@ -1,4 +1,5 @@
 #include "FileSession.h"
+#include "OrdinaryUser.h"
 
 #include "documents/DocumentFiles.h"
 #include "documents/FileTree.h"
@@ -261,8 +262,8 @@ void tst_FileCommandFaults::failedReadChangesNothing_data()
 void tst_FileCommandFaults::failedReadChangesNothing()
 {
     QFETCH(QString, kind);
-    if (kind == "unreadable" && geteuid() == 0)
-        QSKIP("permissions do not stop root from reading");
+    if (kind == "unreadable")
+        PYX_RUN_AS_ORDINARY_USER();
     FileSession s;
     const QString a = s.document("a.txt", "alpha");
     QString chosen = s.app.folder.file("docs/missing.txt");

@@ -3,6 +3,7 @@
 #include "documents/DocumentFiles.h"
 
 #include <QFileInfo>
+#include <QMenu>
 
 // New, Open, Save, Save As, Close and Clear on the real main window: the documents they leave
 // current, the tree, and the questions and dialogs they show.
@@ -21,12 +22,14 @@ private Q_SLOTS:
     void clear_data();
     void clear();
     void openOfFileAlreadyInTree();
+    void cancelAtSaveQuestionChangesNothing_data();
+    void cancelAtSaveQuestionChangesNothing();
 };
 
 namespace {
 const QString kSaveWork = QStringLiteral("Would you like to save your work first?");
 const QString kSaveFile = QStringLiteral("Would you like to save your file first?");
-constexpr int kQuestionStyle = 36; // Yes and No buttons, question icon
+constexpr int kQuestionStyle = 35; // Yes, No and Cancel buttons, question icon
 } // namespace
 
 void tst_FileCommands::severalDocumentsFromOpenToLastClose()
@@ -313,6 +316,62 @@ void tst_FileCommands::openOfFileAlreadyInTree()
     QCOMPARE(s.text(), QByteArray("alpha"));
     QCOMPARE(form.windowTitle(), QStringLiteral("Pyx Dudor [ a.txt ] Lines: 1 | Col: 0 | Current Line: 1"));
     QCOMPARE(s.selectedKey(), b);
+}
+
+void tst_FileCommands::cancelAtSaveQuestionChangesNothing_data()
+{
+    QTest::addColumn<QString>("command"); // a menu item, or "close box"
+    QTest::addColumn<QString>("question");
+    QTest::newRow("Exit") << "mnuExit" << kSaveWork;
+    QTest::newRow("the window's close box") << "close box" << kSaveWork;
+    QTest::newRow("Close") << "mnuClose" << kSaveWork;
+    QTest::newRow("Close All") << "mnuCloseAll" << kSaveWork;
+    QTest::newRow("New") << "mnuNewDocument" << kSaveFile;
+    QTest::newRow("Open") << "mnuOpen" << kSaveWork;
+    QTest::newRow("a recent file") << "mnuRecentFile1" << kSaveWork;
+    QTest::newRow("Clear") << "mnuClear" << kSaveFile;
+}
+
+// Cancel (what Esc and the close box of the question give) abandons the command: the typed text,
+// the file, the tree and the window stay as they were.
+void tst_FileCommands::cancelAtSaveQuestionChangesNothing()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, question);
+    FileSession s;
+    s.app.settingsFile("[Settings]\r\nShowTree=1\r\n");
+    const QString a = s.document("a.txt", "alpha\n");
+    const QString other = s.document("other.txt", "other");
+    QVERIFY(s.app.start(a));
+    // other.txt is the first recent file; a.txt stays the shown document.
+    s.open(other);
+    s.form().menuItem("mnuClose")->trigger();
+    s.open(a);
+    QCOMPARE(s.form().CurrentFile, a);
+    s.type("typed ");
+    const QByteArray typed = s.text();
+    const QStringList nodes = s.nodeKeys();
+    const QString caption = s.form().windowTitle();
+    s.app.messages.clear();
+    s.dialogs.requests.clear();
+    s.dialogs.choose(other); // what an Open dialog would give, if one came
+
+    s.answer(modMain::vbCancel);
+    if (command == "close box")
+        s.form().close();
+    else
+        s.trigger(command.toLatin1().constData());
+
+    QCOMPARE(s.app.messages.prompts(), QStringList{question});
+    QCOMPARE(s.app.messages.shown().first().style, kQuestionStyle);
+    QVERIFY(s.dialogs.requests.isEmpty());
+    QVERIFY(s.form().isVisible());
+    QCOMPARE(s.text(), typed);
+    QVERIFY(s.form().rtfMain->IsModified());
+    QCOMPARE(s.form().CurrentFile, a);
+    QCOMPARE(s.nodeKeys(), nodes);
+    QCOMPARE(s.form().windowTitle(), caption);
+    QCOMPARE(TempAppFolder::read(a), QByteArray("alpha\n"));
 }
 
 QTEST_MAIN(tst_FileCommands)

@@ -209,7 +209,7 @@ void tst_RecentFiles::entryWithUnsavedEditsAsksFirst()
     s.app.messages.answer(answer);
     s.item(2)->trigger();
     QCOMPARE(s.app.messages.prompts(), QStringList("Would you like to save your work first?"));
-    QCOMPARE(s.app.messages.shown().first().style, 36);
+    QCOMPARE(s.app.messages.shown().first().style, 35);
     QCOMPARE(TempAppFolder::read(b), leftFile);
     QCOMPARE(s.form().CurrentFile, a);
     QCOMPARE(s.form().rtfMain->TextBytes(), QByteArray("alpha\n"));

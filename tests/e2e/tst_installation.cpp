@@ -1,5 +1,6 @@
 #include "DesktopSession.h"
 
+#include <QDirIterator>
 #include <QScopeGuard>
 #include <QTest>
 #include <QUrl>
@@ -9,6 +10,17 @@
 using namespace e2e;
 
 namespace {
+
+// Hands a folder and everything in it to the user nobody.
+bool GiveToNobody(const QString& folder)
+{
+    constexpr uid_t kNobody = 65534;
+    bool all = ::chown(QFile::encodeName(folder).constData(), kNobody, kNobody) == 0;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        all = ::lchown(QFile::encodeName(it.next()).constData(), kNobody, kNobody) == 0 && all;
+    return all;
+}
 
 QString buildFolder()
 {
@@ -134,8 +146,8 @@ void tst_Installation::applicationFolderChoice()
     QFETCH(QString, copy);
     QFETCH(bool, homeVariable);
     QFETCH(QString, expected);
-    if (copy == QLatin1String("read-only") && ::geteuid() == 0)
-        QSKIP("every folder is writable for root");
+    // Root may write every folder, so the read-only copy runs as the ordinary user nobody.
+    const bool asNobody = copy == QLatin1String("read-only") && ::geteuid() == 0;
 
     QTemporaryDir scratch;
     QString program = installed(QStringLiteral("bin/pyx-dudor"));
@@ -174,7 +186,13 @@ void tst_Installation::applicationFolderChoice()
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(scratch.path());
     process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(program, {});
+    if (asNobody) {
+        QVERIFY(GiveToNobody(scratch.path()));
+        process.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                                  QStringLiteral("--clear-groups"), QStringLiteral("--"), program});
+    } else {
+        process.start(program, {});
+    }
     QVERIFY2(process.waitForStarted(10000), qPrintable(process.errorString()));
 
     // Start-up makes the document folder in the application folder; SIGTERM then leaves the

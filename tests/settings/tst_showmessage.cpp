@@ -1,10 +1,27 @@
 #include "TestApp.h"
 
 #include "app/AppPaths.h"
+#include "app/SessionEnd.h"
 #include "settings/ShowMessage.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
+
+namespace {
+// Runs action on the message box once it is open (its own event loop running).
+void onceBoxIsOpen(const std::function<void(QMessageBox*)>& action)
+{
+    QTimer::singleShot(0, [action] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        action(box);
+    });
+}
+} // namespace
 
 class tst_ShowMessage : public QObject
 {
@@ -17,6 +34,9 @@ private Q_SLOTS:
     void whatIsLogged();
     void linesAppendOldestFirst();
     void unwritableLogStillShowsTheMessage();
+    void realBoxAnswers_data();
+    void realBoxAnswers();
+    void sessionEndClosesTheBoxAndShowsNoMore();
 };
 
 void tst_ShowMessage::logLineLayout_data()
@@ -87,6 +107,62 @@ void tst_ShowMessage::unwritableLogStillShowsTheMessage()
     ScriptedMessages messages;
     QCOMPARE(modMain::ShowMessage("still shown", 16, "Pyx Dudor"), short(modMain::vbOK));
     QCOMPARE(messages.prompts(), QStringList("still shown"));
+}
+
+void tst_ShowMessage::realBoxAnswers_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("how"); // a key, "close box" or a button
+    QTest::addColumn<int>("answer");
+    QTest::newRow("save question, Esc cancels") << 35 << "Esc" << int(modMain::vbCancel);
+    QTest::newRow("save question, close box cancels") << 35 << "close box" << int(modMain::vbCancel);
+    QTest::newRow("save question, Enter is Yes") << 35 << "Enter" << int(modMain::vbYes);
+    QTest::newRow("save question, No button") << 35 << "No" << int(modMain::vbNo);
+    QTest::newRow("yes or no, Esc is No") << 36 << "Esc" << int(modMain::vbNo);
+    QTest::newRow("a notice, Esc is OK") << 48 << "Esc" << int(modMain::vbOK);
+}
+
+// The real message box, its own event loop running, answered with keys.
+void tst_ShowMessage::realBoxAnswers()
+{
+    QFETCH(int, style);
+    QFETCH(QString, how);
+    QFETCH(int, answer);
+    TempAppFolder folder;
+    SessionEnd::SetEnded(false);
+    onceBoxIsOpen([how](QMessageBox* box) {
+        if (how == "close box")
+            box->close();
+        else if (how == "Esc")
+            QTest::keyClick(box, Qt::Key_Escape);
+        else if (how == "Enter")
+            QTest::keyClick(box, Qt::Key_Return);
+        else
+            box->button(QMessageBox::No)->click();
+    });
+    QCOMPARE(modMain::ShowMessage("Would you like to save your work first?", style, "Pyx Dudor"), short(answer));
+}
+
+void tst_ShowMessage::sessionEndClosesTheBoxAndShowsNoMore()
+{
+    TempAppFolder folder;
+    SessionEnd::SetEnded(false);
+    bool boxWasOpen = false;
+    onceBoxIsOpen([&boxWasOpen](QMessageBox*) {
+        boxWasOpen = true;
+        SessionEnd::SetEnded(true);
+        SessionEnd::CloseOpenDialogs();
+    });
+    QCOMPARE(modMain::ShowMessage("question", 36, "Pyx Dudor"), short(modMain::vbCancel));
+    QVERIFY(boxWasOpen);
+    QVERIFY(!QApplication::activeModalWidget());
+
+    // From then on no box opens and nothing is answered for the person.
+    ScriptedMessages messages;
+    messages.answer(modMain::vbYes);
+    QCOMPARE(modMain::ShowMessage("another", 36, "Pyx Dudor"), short(modMain::vbCancel));
+    QVERIFY(messages.shown().isEmpty());
+    SessionEnd::SetEnded(false);
 }
 
 QTEST_MAIN(tst_ShowMessage)

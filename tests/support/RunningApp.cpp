@@ -1,6 +1,7 @@
 #include "RunningApp.h"
 
 #include "app/AppPaths.h"
+#include "app/SessionEnd.h"
 #include "app/Startup.h"
 #include "settings/modSettings.h"
 
@@ -16,6 +17,8 @@ RunningApp::~RunningApp()
 
 bool RunningApp::start(const QString& path)
 {
+    // Each start is a new session of the program.
+    SessionEnd::SetEnded(false);
     m_form = std::make_unique<frmMain>();
     const bool goesOn = modMain::StartUp(*m_form, path);
     if (goesOn) {

@@ -30,7 +30,8 @@ ScriptedMessages::ScriptedMessages()
         m_shown.append(request);
         if (!m_answers.isEmpty())
             return m_answers.takeFirst();
-        return (request.style & 0x0F) == modMain::vbYesNo ? modMain::vbNo : modMain::vbOK;
+        const int buttons = request.style & 0x0F;
+        return buttons == modMain::vbYesNo || buttons == modMain::vbYesNoCancel ? modMain::vbNo : modMain::vbOK;
     });
 }
 

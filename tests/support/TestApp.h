@@ -22,8 +22,8 @@ private:
     QTemporaryDir m_dir;
 };
 
-// Answers message boxes for the person: each box takes the next scripted answer (OK when none is
-// left) and is recorded.
+// Answers message boxes for the person: each box takes the next scripted answer (when none is left,
+// No to a question and OK to anything else) and is recorded.
 class ScriptedMessages
 {
 public:
