@@ -11,6 +11,8 @@
 #include "ui/frmMain.h"
 
 #include <QAction>
+#include <QPointer>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -74,6 +76,32 @@ void LayoutWindow(frmMain& form, double& splitPosition)
     place(form.imgSplitter, r.gripLeft, 0, Layout::kGripWidth, r.gripHeight);
     form.imgSplitter->raise();
     form.picSplitter->resize(form.picSplitter->width(), Twips::ToPixels(r.gripHeight));
+}
+
+void LayoutAfterResize(frmMain& form)
+{
+    if (!IsWindowTooSmall(form)) {
+        double split = 0;
+        LayoutWindow(form, split);
+        form.LaidOutSize = form.size();
+        return;
+    }
+    // The notice is a modal box: run from inside the resize handling, its event loop would let the
+    // window be laid out and painted half-way through a resize. It waits until the resize is over,
+    // and one notice covers a whole drag.
+    if (form.TooSmallNoticeDue)
+        return;
+    form.TooSmallNoticeDue = true;
+    QTimer::singleShot(0, &form, [window = QPointer<frmMain>(&form)] {
+        if (IsWindowTooSmall(*window) && !window->sessionEnded()) {
+            ShowMessage(QStringLiteral("Cannot resize any further"), vbExclamation, AppPaths::ApplicationTitle());
+            if (!window)
+                return;
+            if (IsWindowTooSmall(*window) && window->LaidOutSize.isValid())
+                window->resize(window->LaidOutSize);
+        }
+        window->TooSmallNoticeDue = false;
+    });
 }
 
 void SplitterMouseDown(frmMain& form)

@@ -10,6 +10,11 @@ namespace modMain {
 // shown). A window too small to lay out gets "Cannot resize any further" and keeps its places.
 void LayoutWindow(frmMain& form, double& splitPosition);
 
+// Lays the window out after its size changed. A size too small to lay out is refused once the
+// resize is over: "Cannot resize any further" shows, then the window goes back to the size it was
+// last laid out at.
+void LayoutAfterResize(frmMain& form);
+
 // True when the window's client area is narrower or lower than the smallest layout.
 bool IsWindowTooSmall(const frmMain& form);
 

@@ -308,10 +308,8 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
     // The client area's size is what the layout works from: it changes with the window and with
     // the menu bar's height.
-    if (watched == m_client && rtfMain && event->type() == QEvent::Resize && !isMinimized()) {
-        double split = 0;
-        modMain::LayoutWindow(*this, split);
-    }
+    if (watched == m_client && rtfMain && event->type() == QEvent::Resize && !isMinimized())
+        modMain::LayoutAfterResize(*this);
     // A right click on the tree opens the File menu for the selected node; it does not select.
     if (tvFiles && watched == tvFiles->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QRect>
+#include <QSize>
 #include <functional>
 
 class CommonDialog;
@@ -47,6 +48,10 @@ public:
     bool RecoveryPending = false;
     // Set while the splitter bar is being dragged.
     bool SplitterDragging = false;
+    // The window's size when it was last laid out, and whether a "too small" notice is waiting to
+    // be shown after a resize.
+    QSize LaidOutSize;
+    bool TooSmallNoticeDue = false;
     // Auto-save: minutes counted towards the next save, and whether a failed save was reported.
     int AutoSaveCount = 1;
     bool AutoSaveFailureReported = false;

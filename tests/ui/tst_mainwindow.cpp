@@ -110,12 +110,20 @@ void tst_MainWindow::tooSmallWindowIsNotLaidOut()
     QVERIFY(app.start());
     frmMain& form = app.form();
     const QRect before = form.rtfMain->geometry();
+    const QSize windowBefore = form.size();
+    // A drag passes through several sizes that are too small; one notice covers them, shown after
+    // the resize was handled, and the window goes back to the size it was laid out at.
     form.resize(Twips::ToPixels(1900), form.height());
+    QVERIFY(app.messages.shown().isEmpty());
+    form.resize(Twips::ToPixels(1500), Twips::ToPixels(1500));
     QTRY_VERIFY(!app.messages.shown().isEmpty());
+    QCOMPARE(app.messages.shown().size(), 1);
     QCOMPARE(app.messages.shown().last().prompt, QStringLiteral("Cannot resize any further"));
     QCOMPARE(app.messages.shown().last().style, 48);
     QVERIFY(!app.messages.shown().last().logged);
+    QTRY_COMPARE(form.size(), windowBefore);
     QCOMPARE(form.rtfMain->geometry(), before);
+    QCOMPARE(app.messages.shown().size(), 1);
 }
 
 void tst_MainWindow::wordWrapToggle()
