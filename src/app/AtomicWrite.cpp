@@ -1,10 +1,9 @@
 #include "app/AtomicWrite.h"
 
+#include "app/FileKeeping.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
-
-#include <functional>
 
 #ifdef Q_OS_LINUX
 #include <cerrno>
@@ -41,65 +40,71 @@ bool isReadOnly(const QFileInfo& info)
     return !info.isWritable() || !(info.permissions() & anyWrite);
 }
 
-} // namespace
+struct Target {
+    QString path;   // the file itself, links followed
+    QString shown;  // the name as the person gave it, for messages
+    bool exists = false;
+    bool folderWritable = false;
+};
 
-namespace AtomicWrite {
-
-namespace {
-
-// Checks the target, then lets fill write the temporary file and renames it over the target.
-// fill returns an empty string, or why it could not write everything.
-QString writeAtomically(const QString& path, const std::function<QString(QSaveFile&)>& fill)
+// Follows links and refuses what cannot be written at all. A folder that may not be written is
+// left to the caller: a file in it may still be rewritten in place.
+QString checkTarget(const QString& path, Target* target)
 {
     if (path.isEmpty())
         return QStringLiteral("No file name was given.");
-    const QString shown = QDir::toNativeSeparators(path);
-    const QString target = resolvedTarget(path);
-    if (target.isEmpty())
-        return QStringLiteral("The link %1 points round in a circle.").arg(shown);
+    target->shown = QDir::toNativeSeparators(path);
+    target->path = resolvedTarget(path);
+    if (target->path.isEmpty())
+        return QStringLiteral("The link %1 points round in a circle.").arg(target->shown);
 
-    const QFileInfo info(target);
+    const QFileInfo info(target->path);
     if (info.isDir())
-        return QStringLiteral("%1 is a folder, not a file.").arg(shown);
-    if (info.exists() && isReadOnly(info))
-        return QStringLiteral("The file %1 is read-only.").arg(shown);
+        return QStringLiteral("%1 is a folder, not a file.").arg(target->shown);
+    target->exists = info.exists();
+    if (target->exists && isReadOnly(info))
+        return QStringLiteral("The file %1 is read-only.").arg(target->shown);
     const QFileInfo folder(info.absolutePath());
     if (!folder.isDir())
-        return QStringLiteral("The folder %1 does not exist.")
-            .arg(QDir::toNativeSeparators(folder.filePath()));
-    if (isReadOnly(folder))
-        return QStringLiteral("The folder %1 may not be written to.")
-            .arg(QDir::toNativeSeparators(folder.filePath()));
-
-    // QSaveFile writes a temporary file beside the target, keeps an existing file's permissions,
-    // syncs it to disk and renames it over the target; dropping it uncommitted removes the
-    // temporary file. The direct-write fallback would give up atomicity, so it stays off.
-    QSaveFile file(target);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("Could not write %1: %2").arg(shown, file.errorString());
-
-    // A failure while flushing inside commit() would not stop the rename, so write and flush here
-    // and check both.
-    QString reason = fill(file);
-    if (reason.isEmpty() && !file.flush())
-        reason = file.errorString();
-    if (!reason.isEmpty()) {
-        file.cancelWriting();
-        return QStringLiteral("Could not write %1: %2").arg(shown, reason);
-    }
-    if (!file.commit())
-        return QStringLiteral("Could not replace %1: %2").arg(shown, file.errorString());
+        return QStringLiteral("The folder %1 does not exist.").arg(QDir::toNativeSeparators(folder.filePath()));
+    target->folderWritable = !isReadOnly(folder);
     return QString();
+}
+
+QString folderRefusal(const Target& target)
+{
+    return QStringLiteral("The folder %1 may not be written to.")
+        .arg(QDir::toNativeSeparators(QFileInfo(target.path).absolutePath()));
+}
+
+// Checks the target, then lets fill write a new file and puts it in the target's place. fill
+// returns an empty string, or why it could not write everything. With mustKeep, a file that a
+// replace would change in what it is comes back as FileKeeping::NeedsInPlace.
+FileKeeping::Outcome writeAtomically(const QString& path, const FileKeeping::Fill& fill, bool mustKeep)
+{
+    Target target;
+    if (const QString refusal = checkTarget(path, &target); !refusal.isEmpty())
+        return {refusal, false};
+    if (!target.folderWritable) {
+        if (mustKeep && target.exists)
+            return {QString(), true};
+        return {folderRefusal(target), false};
+    }
+    return FileKeeping::Replace(target.path, target.shown, fill, mustKeep);
+}
+
+QString writeFile(const QString& path, const FileKeeping::Fill& fill)
+{
+    return writeAtomically(path, fill, false).error;
 }
 
 } // namespace
 
+namespace AtomicWrite {
+
 QString WriteFile(const QString& path, QByteArrayView data)
 {
-    return writeAtomically(path, [data](QSaveFile& file) {
-        return file.write(data.data(), data.size()) == data.size() ? QString() : file.errorString();
-    });
+    return writeFile(path, FileKeeping::WriteBytes(data));
 }
 
 QString CopyFile(const QString& source, const QString& path)
@@ -108,26 +113,33 @@ QString CopyFile(const QString& source, const QString& path)
     if (!from.open(QIODevice::ReadOnly))
         return QStringLiteral("Could not read %1: %2")
             .arg(QDir::toNativeSeparators(source), from.errorString());
-    return writeAtomically(path, [&from](QSaveFile& file) {
+    return writeFile(path, [&from](QFileDevice& file) {
 #ifdef Q_OS_LINUX
         // The kernel copies between the two files without the bytes passing through this program.
         // A file that reports no size (those of /proc) is read the ordinary way.
-        if (from.size() > 0 && file.handle() >= 0 && from.handle() >= 0) {
+        if (from.size() > 0 && file.handle() >= 0 && from.handle() >= 0 && file.flush()) {
+            // Up to the size the file had: asking for more at the end of a file exactly as big as
+            // this program may write fails rather than returning nothing.
+            const qint64 size = from.size();
             qint64 total = 0;
-            ssize_t copied = 0;
-            while ((copied = ::copy_file_range(from.handle(), nullptr, file.handle(), nullptr,
-                                               kCopyPieceBytes, 0)) > 0)
-                total += copied;
-            if (copied == 0 && total >= from.size())
-                return QString();
-            // Not possible between these files, or short: the rest goes through memory.
-            if (copied < 0 && errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-                return QString::fromLocal8Bit(std::strerror(errno));
-            if (!from.seek(total))
+            while (total < size) {
+                const ssize_t copied = ::copy_file_range(from.handle(), nullptr, file.handle(), nullptr,
+                                                         size_t(qMin(kCopyPieceBytes, size - total)), 0);
+                if (copied > 0) {
+                    total += copied;
+                    continue;
+                }
+                // Not possible between these files, or the file got shorter: the rest goes through
+                // memory.
+                if (copied < 0 && errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+                    return QString::fromLocal8Bit(std::strerror(errno));
+                break;
+            }
+            if (!from.seek(total) || !file.seek(total))
                 return from.errorString();
         }
 #endif
-        QByteArray piece(int(qBound(qint64(64 * 1024), from.size() + 1, kCopyPieceBytes)), Qt::Uninitialized);
+        QByteArray piece(int(qBound(qint64(64 * 1024), from.size() - from.pos() + 1, kCopyPieceBytes)), Qt::Uninitialized);
         for (;;) {
             const qint64 got = from.read(piece.data(), piece.size());
             if (got < 0)
@@ -138,6 +150,30 @@ QString CopyFile(const QString& source, const QString& path)
                 return file.errorString();
         }
     });
+}
+
+DocumentWrite WriteDocument(const QString& path, QByteArrayView data, const QString& backupPath)
+{
+    const FileKeeping::Fill fill = FileKeeping::WriteBytes(data);
+    const FileKeeping::Outcome outcome = writeAtomically(path, fill, true);
+    if (!outcome.needsInPlace)
+        return {outcome.error, QString()};
+
+    // Rewriting in place can leave a half-written file behind, so the file as it is goes to the
+    // backup first; nothing is touched when that copy cannot be made.
+    Target target;
+    checkTarget(path, &target);
+    if (const QString error = CopyFile(target.path, backupPath); !error.isEmpty())
+        return {QStringLiteral("Could not keep a copy of %1 before rewriting it: %2").arg(target.shown, error),
+                QString()};
+    const FileKeeping::Rewritten written = FileKeeping::Rewrite(target.path, target.shown, fill);
+    if (!written.error.isEmpty()) {
+        if (!written.touched)
+            QFile::remove(backupPath);
+        return {written.error, written.touched ? backupPath : QString()};
+    }
+    QFile::remove(backupPath);
+    return {};
 }
 
 } // namespace AtomicWrite

@@ -170,6 +170,16 @@ QString BackupPathFor(const QString& documentPath)
     return AppPaths::InDocumentFolder(GetFileName(documentPath) + kDocumentSuffix);
 }
 
+QString SavingCopyPathFor(const QString& documentPath)
+{
+    const QString stem = AppPaths::InDocumentFolder(GetFileName(documentPath) + QStringLiteral(".saving"));
+    for (int n = 1;; ++n) {
+        const QString path = stem + QString::number(n);
+        if (!QFileInfo::exists(path))
+            return path;
+    }
+}
+
 bool BackupDocument(const QString& path, QString* backupPath)
 {
     modSettings::SaveSetting(AppPaths::ApplicationTitle(), QStringLiteral("MRU"), QStringLiteral("LOF"),

@@ -41,6 +41,11 @@ bool FolderExists(const QString& folder);
 // Documents with the same file name in different folders share one backup copy.
 QString BackupPathFor(const QString& documentPath);
 
+// Where a document goes just before it is rewritten in place: document folder + "/" + its file
+// name + ".saving" + a number that no file there has yet, so that a copy kept by a failed save is
+// never written over by the next one.
+QString SavingCopyPathFor(const QString& documentPath);
+
 // Records the document as "LOF" in the settings section "MRU", copies it byte for byte over its
 // backup copy and lets waiting events run once. On success sets *backupPath to the copy and returns
 // true; when the document cannot be read or the copy cannot be written returns false and leaves

@@ -3,11 +3,13 @@
 #include "app/AppPaths.h"
 #include "app/AtomicWrite.h"
 #include "documents/Caption.h"
+#include "documents/DocumentFiles.h"
 #include "documents/FileCommands.h"
 #include "settings/ShowMessage.h"
 #include "ui/EditorPane.h"
 #include "ui/frmMain.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -73,11 +75,16 @@ bool ConfirmLoadSize(const QString& path)
 
 bool WriteEditorText(frmMain& form, const QString& path)
 {
-    const QString error = AtomicWrite::WriteFile(path, form.rtfMain->TextView());
-    if (error.isEmpty())
+    const AtomicWrite::DocumentWrite written =
+        AtomicWrite::WriteDocument(path, form.rtfMain->TextView(), SavingCopyPathFor(path));
+    if (written.error.isEmpty())
         return true;
-    reportFailure(QStringLiteral(" could not save the file:"), path, error,
-                  QStringLiteral("The file was not changed and your text is still in the editor."));
+    reportFailure(QStringLiteral(" could not save the file:"), path, written.error,
+                  written.keptCopy.isEmpty()
+                      ? QStringLiteral("The file was not changed and your text is still in the editor.")
+                      : QStringLiteral("The file may be incomplete. A copy of it as it was before is in %1, and "
+                                       "your text is still in the editor.")
+                            .arg(QDir::toNativeSeparators(written.keptCopy)));
     return false;
 }
 

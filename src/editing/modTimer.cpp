@@ -2,6 +2,7 @@
 
 #include "app/AppPaths.h"
 #include "app/AtomicWrite.h"
+#include "documents/DocumentFiles.h"
 #include "editing/frmAutoSaveInterval.h"
 #include "settings/ShowMessage.h"
 #include "settings/modSettings.h"
@@ -9,6 +10,7 @@
 #include "ui/frmMain.h"
 
 #include <QAction>
+#include <QDir>
 #include <QTimer>
 
 namespace {
@@ -52,7 +54,12 @@ void AutoSaveTick(frmMain& form)
     const QString caption = form.windowTitle();
     form.setWindowTitle(AppPaths::ApplicationTitle() + QStringLiteral(" [ Saving file: ") + target +
                         QStringLiteral(" ] "));
-    const QString error = AtomicWrite::WriteFile(target, form.rtfMain->TextView());
+    const AtomicWrite::DocumentWrite written =
+        AtomicWrite::WriteDocument(target, form.rtfMain->TextView(), modMain::SavingCopyPathFor(target));
+    QString error = written.error;
+    if (!written.keptCopy.isEmpty())
+        error += QStringLiteral(" A copy of the file as it was before is in %1.")
+                     .arg(QDir::toNativeSeparators(written.keptCopy));
     form.setWindowTitle(caption);
     if (!error.isEmpty()) {
         reportFailedSave(form, target, error);

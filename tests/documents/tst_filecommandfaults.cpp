@@ -178,7 +178,8 @@ void tst_FileCommandFaults::failedWriteLeavesOldFileAndText_data()
     QTest::addColumn<QString>("target");   // relative to docs/; empty: a.txt itself
     QTest::addColumn<QString>("readOnly"); // relative to docs/: what loses its write permission
     QTest::newRow("Save, read-only file") << QByteArray("nnuSave") << QString() << "a.txt";
-    QTest::newRow("Save, read-only folder") << QByteArray("nnuSave") << QString() << ".";
+    QTest::newRow("Save As, new file in a read-only folder") << QByteArray("mnuSaveAs") << "sub/new.txt"
+                                                             << "sub";
     QTest::newRow("Save As, folder gone") << QByteArray("mnuSaveAs") << "gone/c.txt" << QString();
     QTest::newRow("Save As, onto a folder") << QByteArray("mnuSaveAs") << "sub" << QString();
     QTest::newRow("Save As, read-only file") << QByteArray("mnuSaveAs") << "sub/c.txt"
