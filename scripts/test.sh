@@ -12,7 +12,7 @@ export QT_QPA_PLATFORM=offscreen
 build="${PYX_BUILD_DIR:-$root/build}"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)"
-(cd "$build" && ctest --output-on-failure -j"$(nproc)")
+(cd "$build" && ctest --output-on-failure --no-tests=error -j"$(nproc)")
 
 # The sanitizer build, optimised lightly so that it builds fast and its reports point at the right
 # lines. Any report ends the test program with a failure: ASan aborts at its first error, UBSan
@@ -24,7 +24,7 @@ cmake --build "$asan" -j"$(nproc)"
 (
   export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
   export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-  cd "$asan" && ctest --output-on-failure -j"$(nproc)"
+  cd "$asan" && ctest --output-on-failure --no-tests=error -j"$(nproc)"
 )
 
 "$root/scripts/fuzz.sh"

@@ -28,6 +28,7 @@ private Q_SLOTS:
     void failedWriteOfDocumentBeingLeftDoesNotSwitch_data();
     void failedWriteOfDocumentBeingLeftDoesNotSwitch();
     void switchAppliesTheStoredTheme();
+    void fileWhoseNameStartsWithDotSwitchesLikeAnyOther();
 };
 
 void tst_FileTree::switchWritesTheDocumentBeingLeft()
@@ -187,6 +188,24 @@ void tst_FileTree::failedWriteOfDocumentBeingLeftDoesNotSwitch()
     QVERIFY(logText().contains(docs.a));
     if (fault == "read-only")
         QCOMPARE(TempAppFolder::read(docs.a), QByteArray("alpha\n"));
+}
+
+void tst_FileTree::fileWhoseNameStartsWithDotSwitchesLikeAnyOther()
+{
+    TwoDocuments docs;
+    const QString hidden = docs.app.folder.write(QStringLiteral("docs/.hidden.txt"), "dot file\n");
+    QVERIFY(docs.app.start(docs.a));
+    docs.chosen << hidden;
+    docs.form().menuItem(QStringLiteral("mnuOpen"))->trigger();
+    QCOMPARE(docs.form().CurrentFile, hidden);
+    docs.app.messages.clear();
+
+    docs.click(docs.a);
+    docs.click(hidden);
+    QCOMPARE(docs.form().CurrentFile, hidden);
+    QCOMPARE(docs.text(), QByteArray("dot file\n"));
+    QVERIFY(docs.form().treeNode(hidden));
+    QVERIFY2(docs.app.messages.shown().isEmpty(), qPrintable(docs.app.messages.prompts().join(" / ")));
 }
 
 void tst_FileTree::switchAppliesTheStoredTheme()

@@ -1,0 +1,247 @@
+#include "DesktopSession.h"
+#include "TestApp.h"
+
+#include "app/AppPaths.h"
+#include "settings/modSettings.h"
+
+#include <QTest>
+
+#include <memory>
+
+using namespace e2e;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Pyx Dudor");
+
+QString setting(const QString& section, const QString& key)
+{
+    return modSettings::GetSetting(AppPaths::ApplicationTitle(), section, key, QString());
+}
+
+QString captionOf(const QString& fileName)
+{
+    return QStringLiteral("Pyx Dudor \\[ ") + QRegularExpression::escape(fileName) + QStringLiteral(" \\] .*");
+}
+
+} // namespace
+
+// Work is kept whatever the person presses in a box or dialog and whatever the desktop does
+// meanwhile: boxes answered with real keys on a real display, a window shrunk past its limit, and
+// the session ending while a modal window is open.
+class tst_E2eWorkKept : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void windowShrunkPastItsLimit_data();
+    void windowShrunkPastItsLimit();
+    void escapeAtSaveQuestionKeepsEverything_data();
+    void escapeAtSaveQuestionKeepsEverything();
+    void sessionEndWhileModalWindowIsOpen_data();
+    void sessionEndWhileModalWindowIsOpen();
+    void escapeInSetFontChangesNothing();
+
+private:
+    // Presses a sequence of keys ("alt+e s": Alt+E, then S) in the window.
+    void press(const QString& window, const QString& keys);
+    DesktopProgram& launch(const QStringList& arguments = {});
+    // The main window once it shows a caption for the file.
+    QString mainWindowFor(const QString& fileName);
+
+    XDisplay m_display;
+    std::unique_ptr<TempAppFolder> m_home;
+    std::unique_ptr<DesktopProgram> m_program;
+};
+
+void tst_E2eWorkKept::initTestCase()
+{
+    const QString missing = MissingDesktopTools();
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    QVERIFY2(QFileInfo(BuiltProgram()).isExecutable(), qPrintable(BuiltProgram() + " is not built"));
+    const QString error = m_display.start();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+}
+
+void tst_E2eWorkKept::init()
+{
+    m_home = std::make_unique<TempAppFolder>();
+}
+
+void tst_E2eWorkKept::cleanup()
+{
+    if (m_program && QTest::currentTestFailed())
+        qWarning("program output:\n%s", m_program->output().constData());
+    m_program.reset();
+    m_home.reset();
+}
+
+DesktopProgram& tst_E2eWorkKept::launch(const QStringList& arguments)
+{
+    m_program.reset();
+    m_program = std::make_unique<DesktopProgram>(m_display, m_home->path());
+    if (!m_program->start(arguments))
+        qWarning("%s did not start", qPrintable(BuiltProgram()));
+    return *m_program;
+}
+
+void tst_E2eWorkKept::press(const QString& window, const QString& keys)
+{
+    m_program->focus(window);
+    m_display.xdo(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("150")} +
+                  keys.split(QLatin1Char(' ')));
+}
+
+QString tst_E2eWorkKept::mainWindowFor(const QString& fileName)
+{
+    return m_program->waitForWindow(captionOf(fileName));
+}
+
+void tst_E2eWorkKept::windowShrunkPastItsLimit_data()
+{
+    QTest::addColumn<QString>("dismiss"); // how the notice is put away
+    QTest::newRow("Return") << QStringLiteral("Return");
+    QTest::newRow("Escape") << QStringLiteral("Escape");
+    QTest::newRow("space on OK") << QStringLiteral("space");
+}
+
+void tst_E2eWorkKept::windowShrunkPastItsLimit()
+{
+    QFETCH(QString, dismiss);
+    const QString a = m_home->write(QStringLiteral("a.txt"), "alpha\n");
+    DesktopProgram& program = launch({a});
+    const QString main = mainWindowFor(QStringLiteral("a.txt"));
+    QVERIFY(!main.isEmpty());
+    const QRect before = program.geometry(main);
+    program.type(main, QStringLiteral("typed "));
+
+    m_display.xdo({QStringLiteral("windowsize"), main, QStringLiteral("150"), QStringLiteral("100")});
+    const QString notice = program.waitForWindow(QRegularExpression::escape(kTitle), {main});
+    QVERIFY2(!notice.isEmpty(), "no notice for the window that is too small");
+    program.key(notice, dismiss);
+    QVERIFY(program.waitForWindowGone(notice));
+
+    // The program lives on, back at its size, with the typed text; no second notice follows.
+    QVERIFY2(WaitUntil([&] { return program.geometry(main).width() >= before.width() - 2; }),
+             "the window did not go back to its size");
+    QTest::qWait(300);
+    QVERIFY(program.running());
+    QCOMPARE(program.windows().size(), 1);
+    program.key(main, QStringLiteral("ctrl+s"));
+    QVERIFY(WaitForFile(a, "typed alpha\n"));
+    program.key(main, QStringLiteral("ctrl+q"));
+    QVERIFY2(program.waitForCleanExit(), "the program did not end cleanly");
+}
+
+void tst_E2eWorkKept::escapeAtSaveQuestionKeepsEverything_data()
+{
+    QTest::addColumn<QString>("command"); // the keys that lead to the question
+    QTest::newRow("Exit") << QStringLiteral("ctrl+q");
+    QTest::newRow("New blank document") << QStringLiteral("ctrl+n");
+    QTest::newRow("Open") << QStringLiteral("ctrl+o");
+}
+
+void tst_E2eWorkKept::escapeAtSaveQuestionKeepsEverything()
+{
+    QFETCH(QString, command);
+    const QString a = m_home->write(QStringLiteral("a.txt"), "alpha\n");
+    DesktopProgram& program = launch({a});
+    const QString main = mainWindowFor(QStringLiteral("a.txt"));
+    QVERIFY(!main.isEmpty());
+    program.type(main, QStringLiteral("typed "));
+    QVERIFY(program.waitForCaptionMatching(main, captionOf(QStringLiteral("a.txt"))));
+    const QString captionBefore = program.caption(main);
+
+    program.key(main, command);
+    const QString question = program.waitForWindow(QRegularExpression::escape(kTitle), {main});
+    QVERIFY2(!question.isEmpty(), "no save question");
+    program.key(question, QStringLiteral("Escape"));
+    QVERIFY(program.waitForWindowGone(question));
+
+    // Nothing happened: no dialog, the same document, the file as it was; the text is still there
+    // and saving it now writes it.
+    QTest::qWait(500);
+    QVERIFY(program.running());
+    QCOMPARE(program.windows().size(), 1);
+    QCOMPARE(program.caption(main), captionBefore);
+    QCOMPARE(ReadFile(a), QByteArray("alpha\n"));
+    program.key(main, QStringLiteral("ctrl+s"));
+    QVERIFY(WaitForFile(a, "typed alpha\n"));
+    program.key(main, QStringLiteral("ctrl+q"));
+    QVERIFY2(program.waitForCleanExit(), "the program did not end after the save");
+}
+
+void tst_E2eWorkKept::sessionEndWhileModalWindowIsOpen_data()
+{
+    QTest::addColumn<QString>("keys");     // what opens the modal window
+    QTest::addColumn<QString>("question"); // keys answering the question on the way, if any
+    QTest::addColumn<QString>("window");   // its title
+    QTest::newRow("exit question") << QStringLiteral("ctrl+q") << QString() << kTitle;
+    QTest::newRow("save question before Open") << QStringLiteral("ctrl+o") << QString() << kTitle;
+    QTest::newRow("Open dialog") << QStringLiteral("ctrl+o") << QStringLiteral("n") << QStringLiteral("Open File");
+    QTest::newRow("Find and Replace") << QStringLiteral("F3") << QString() << QStringLiteral("Find and Replace");
+    QTest::newRow("Set Font") << QStringLiteral("alt+e s") << QString() << QStringLiteral("Font");
+    QTest::newRow("auto-save interval") << QStringLiteral("F2 ctrl+F2") << QString()
+                                        << QStringLiteral("Autosave Interval");
+}
+
+void tst_E2eWorkKept::sessionEndWhileModalWindowIsOpen()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, question);
+    QFETCH(QString, window);
+    const QString a = m_home->write(QStringLiteral("a.txt"), "alpha\n");
+    DesktopProgram& program = launch({a});
+    const QString main = mainWindowFor(QStringLiteral("a.txt"));
+    QVERIFY(!main.isEmpty());
+    program.type(main, QStringLiteral("typed "));
+    QVERIFY(program.waitForCaptionMatching(main, captionOf(QStringLiteral("a.txt"))));
+
+    press(main, keys);
+    if (!question.isEmpty()) {
+        const QString box = program.waitForWindow(QRegularExpression::escape(kTitle), {main});
+        QVERIFY2(!box.isEmpty(), "no question on the way");
+        program.key(box, question);
+        QVERIFY(program.waitForWindowGone(box));
+    }
+    const QString modal =
+        program.waitForWindow(window == kTitle ? QRegularExpression::escape(kTitle) : window, {main});
+    QVERIFY2(!modal.isEmpty(), "the modal window did not open");
+
+    // The session ends: the program stores the text and goes within a few seconds, running nothing
+    // of the command that was waiting on the window.
+    program.terminate();
+    QVERIFY2(program.waitForCleanExit(5000), "SIGTERM did not end the program while a window was open");
+    QCOMPARE(ReadFile(AppPaths::InDocumentFolder(QStringLiteral("bu_.tmp"))), QByteArray("typed alpha\n"));
+    QCOMPARE(setting(QStringLiteral("Errors"), QStringLiteral("BadUnload")), QStringLiteral("1"));
+    QCOMPARE(ReadFile(a), QByteArray("alpha\n"));
+    QCOMPARE(QDir(m_home->path()).entryList({QStringLiteral("*.txt")}, QDir::Files), QStringList{"a.txt"});
+}
+
+void tst_E2eWorkKept::escapeInSetFontChangesNothing()
+{
+    const QString a = m_home->write(QStringLiteral("a.txt"), "alpha\n");
+    DesktopProgram& program = launch({a});
+    const QString main = mainWindowFor(QStringLiteral("a.txt"));
+    QVERIFY(!main.isEmpty());
+    const QString settingsFile = m_home->file(QStringLiteral("Pyx_Dudor.ini"));
+    const QByteArray settingsBefore = ReadFile(settingsFile);
+    press(main, QStringLiteral("alt+e s"));
+    const QString dialog = program.waitForWindow(QStringLiteral("Font"), {main});
+    QVERIFY2(!dialog.isEmpty(), "Set Font showed no dialog");
+    program.key(dialog, QStringLiteral("Escape"));
+    QVERIFY(program.waitForWindowGone(dialog));
+    QTest::qWait(300);
+    QCOMPARE(program.windows().size(), 1);
+    // Nothing was stored for the cancelled dialog.
+    QCOMPARE(ReadFile(settingsFile), settingsBefore);
+    program.key(main, QStringLiteral("ctrl+q"));
+    QVERIFY2(program.waitForCleanExit(), "the program did not end cleanly");
+}
+
+QTEST_MAIN(tst_E2eWorkKept)
+#include "tst_e2e_workkept.moc"
