@@ -46,6 +46,7 @@ private Q_SLOTS:
     void backupPathFor_data();
     void backupPathFor();
     void backupDocumentCopiesBytesAndRecordsPath();
+    void backupOfDocumentLargerThanOneCopyPiece();
     void backupDocumentReplacesLongerCopy();
     void backupDocumentHandlesWaitingEvents();
     void sameFileNameSharesOneBackupLaterWins();
@@ -331,6 +332,19 @@ void TestDocumentFiles::backupDocumentCopiesBytesAndRecordsPath()
     QCOMPARE(TempAppFolder::read(backup), awkward);
     QCOMPARE(TempAppFolder::read(path), awkward);
     QCOMPARE(lastOpenedSetting(), path);
+}
+
+void TestDocumentFiles::backupOfDocumentLargerThanOneCopyPiece()
+{
+    // 9 MB of numbered lines: a copy that stops after its first piece, or repeats one, shows.
+    QByteArray big;
+    big.reserve(9 * 1024 * 1024 + 64);
+    for (int i = 0; big.size() < 9 * 1024 * 1024; ++i)
+        big += "line " + QByteArray::number(i) + "\r\n";
+    const QString path = document("docs/big.txt", big);
+    QString backup;
+    QVERIFY(BackupDocument(path, &backup));
+    QVERIFY(TempAppFolder::read(backup) == big);
 }
 
 void TestDocumentFiles::backupDocumentReplacesLongerCopy()

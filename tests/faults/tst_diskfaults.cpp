@@ -24,20 +24,18 @@ private Q_SLOTS:
 
 namespace {
 
-// Writes past this many bytes of a file fail while a FileSizeLimit lives.
-constexpr rlim_t kLimit = 64 * 1024;
-
 // A file-size limit for this process, with SIGXFSZ ignored, so that a write past the limit fails
 // with an error part-way through, the way it does when the disk fills up.
 class FileSizeLimit
 {
 public:
-    FileSizeLimit()
+    // Writes past this many bytes of a file fail while the limit lives.
+    explicit FileSizeLimit(rlim_t bytes)
     {
         getrlimit(RLIMIT_FSIZE, &m_saved);
         m_handler = std::signal(SIGXFSZ, SIG_IGN);
         rlimit limited = m_saved;
-        limited.rlim_cur = kLimit;
+        limited.rlim_cur = bytes;
         m_active = setrlimit(RLIMIT_FSIZE, &limited) == 0;
     }
     ~FileSizeLimit()
@@ -92,24 +90,30 @@ void tst_DiskFaults::writeFailingPartWayLeavesOldFileAndText_data()
     QTest::addColumn<QString>("how");    // "Save", "Save As", "switch" (a click on another document)
     QTest::addColumn<QString>("target"); // relative to docs/: the file the write goes to
     QTest::addColumn<QString>("fault");  // "disk full" or "folder removed"
+    QTest::addColumn<int>("limit");      // bytes a file may have
+    QTest::addColumn<int>("newSize");    // bytes of the text being written
     QTest::newRow("Save, disk full") << "Save"
                                      << "a.txt"
-                                     << "disk full";
+                                     << "disk full" << 64 * 1024 << 1024 * 1024;
+    // Every byte fits the write buffer: only the final flush fails.
+    QTest::newRow("Save, only the final flush fails") << "Save"
+                                                      << "a.txt"
+                                                      << "disk full" << 4 * 1024 << 10 * 1024;
     QTest::newRow("Save As over another file, disk full") << "Save As"
                                                           << "c.txt"
-                                                          << "disk full";
+                                                          << "disk full" << 64 * 1024 << 1024 * 1024;
     QTest::newRow("Save As to a new file, disk full") << "Save As"
                                                       << "new.txt"
-                                                      << "disk full";
+                                                      << "disk full" << 64 * 1024 << 1024 * 1024;
     QTest::newRow("switch to another document, disk full") << "switch"
                                                            << "a.txt"
-                                                           << "disk full";
+                                                           << "disk full" << 64 * 1024 << 1024 * 1024;
     QTest::newRow("Save, folder removed while open") << "Save"
                                                      << "a.txt"
-                                                     << "folder removed";
+                                                     << "folder removed" << 64 * 1024 << 1024 * 1024;
     QTest::newRow("switch, folder removed while open") << "switch"
                                                        << "a.txt"
-                                                       << "folder removed";
+                                                       << "folder removed" << 64 * 1024 << 1024 * 1024;
 }
 
 void tst_DiskFaults::writeFailingPartWayLeavesOldFileAndText()
@@ -117,6 +121,8 @@ void tst_DiskFaults::writeFailingPartWayLeavesOldFileAndText()
     QFETCH(QString, how);
     QFETCH(QString, target);
     QFETCH(QString, fault);
+    QFETCH(int, limit);
+    QFETCH(int, newSize);
     FileSession s;
     const QByteArray old = lines("old ", 100 * 1024);
     const QString a = s.document("a.txt", old);
@@ -127,8 +133,8 @@ void tst_DiskFaults::writeFailingPartWayLeavesOldFileAndText()
     frmMain& form = s.form();
     s.open(b);
     s.open(a);
-    // A megabyte of new text, well past the limit, with an edit typed into it.
-    form.rtfMain->SetTextBytes(lines("new ", 1024 * 1024));
+    // New text past the limit, with an edit typed into it.
+    form.rtfMain->SetTextBytes(lines("new ", newSize));
     s.type("x");
     const QByteArray text = s.text();
     QVERIFY(form.rtfMain->IsModified());
@@ -140,8 +146,8 @@ void tst_DiskFaults::writeFailingPartWayLeavesOldFileAndText()
     s.app.messages.clear();
 
     {
-        FileSizeLimit limit;
-        QVERIFY(limit.active());
+        FileSizeLimit limited{rlim_t(limit)};
+        QVERIFY(limited.active());
         if (how == "Save") {
             s.trigger("nnuSave");
         } else if (how == "Save As") {

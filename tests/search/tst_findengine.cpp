@@ -160,6 +160,10 @@ void tst_FindEngine::replaceAll_data()
                                                                  "b\0b",
                                                                  7)
                                                    << 3;
+    // Latin-1 letters and a UTF-8 sequence cut off before the matches: every byte is kept.
+    QTest::newRow("text that is not UTF-8") << QByteArray("caf\xe9 \xe2\x82 cat; na\xefve cat") << "cat"
+                                            << "dog" << false
+                                            << QByteArray("caf\xe9 \xe2\x82 dog; na\xefve dog") << 2;
 }
 
 void tst_FindEngine::replaceAll()
