@@ -44,6 +44,7 @@ private Q_SLOTS:
     void sessionEndWhileModalWindowIsOpen_data();
     void sessionEndWhileModalWindowIsOpen();
     void escapeInSetFontChangesNothing();
+    void sessionEndAtRecoveryQuestionKeepsTheCopy();
 
 private:
     // Presses a sequence of keys ("alt+e s": Alt+E, then S) in the window.
@@ -241,6 +242,21 @@ void tst_E2eWorkKept::escapeInSetFontChangesNothing()
     QCOMPARE(ReadFile(settingsFile), settingsBefore);
     program.key(main, QStringLiteral("ctrl+q"));
     QVERIFY2(program.waitForCleanExit(), "the program did not end cleanly");
+}
+
+void tst_E2eWorkKept::sessionEndAtRecoveryQuestionKeepsTheCopy()
+{
+    m_home->write(QStringLiteral("Pyx_Dudor.ini"), "[Errors]\r\nBadUnload=1\r\n");
+    const QString copy = m_home->write(QStringLiteral("Res_/bu_.tmp"), "words from last time\n");
+    DesktopProgram& program = launch();
+    const QString question = program.waitForWindow(QRegularExpression::escape(kTitle));
+    QVERIFY2(!question.isEmpty(), "no recovery question");
+
+    // Nothing was taken back yet: the copy and the question stay for the next start.
+    program.terminate();
+    QVERIFY2(program.waitForCleanExit(5000), "SIGTERM did not end the program at the recovery question");
+    QCOMPARE(ReadFile(copy), QByteArray("words from last time\n"));
+    QCOMPARE(setting(QStringLiteral("Errors"), QStringLiteral("BadUnload")), QStringLiteral("1"));
 }
 
 QTEST_MAIN(tst_E2eWorkKept)
