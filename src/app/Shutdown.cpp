@@ -4,6 +4,7 @@
 #include "app/AtomicWrite.h"
 #include "app/SessionEnd.h"
 #include "appearance/EditorFonts.h"
+#include "documents/Document.h"
 #include "documents/DocumentFiles.h"
 #include "documents/DocumentIO.h"
 #include "documents/FileCommands.h"
@@ -41,11 +42,13 @@ int wholeNumber(const QString& text)
 }
 
 // The editor's text at the moment the session ends, for the next start to offer back.
-void writeRecoveryCopy(frmMain& form)
+// True when the copy is on disk.
+bool writeRecoveryCopy(frmMain& form)
 {
     modSettings::SaveSetting(AppPaths::ApplicationTitle(), QStringLiteral("Errors"), QStringLiteral("BadUnload"),
                              QStringLiteral("1"));
-    AtomicWrite::WriteFile(AppPaths::InDocumentFolder(QStringLiteral("bu_.tmp")), form.rtfMain->TextView());
+    return AtomicWrite::WriteFile(AppPaths::InDocumentFolder(QStringLiteral("bu_.tmp")), form.rtfMain->TextView())
+        .isEmpty();
 }
 
 modMain::SaveAnswer askToSave()
@@ -157,8 +160,10 @@ void EndSession(frmMain& form)
 {
     // Nothing is asked while the session ends: the recovery copy keeps the text. A recovery copy
     // that start-up is still offering is the one to keep.
-    if (!form.RecoveryPending)
-        writeRecoveryCopy(form);
+    // Once the copy holds the text, the journal of its edits has nothing more to give; when the
+    // copy could not be written, the journal stays for the next start to offer.
+    if (!form.RecoveryPending && writeRecoveryCopy(form))
+        form.document().EndJournal();
     finishClose(form);
     Unload(form);
 }

@@ -1,10 +1,12 @@
 #include "app/Startup.h"
 
 #include "app/AppPaths.h"
+#include "app/JournalRecovery.h"
 #include "app/SessionEnd.h"
 #include "appearance/EditorFonts.h"
 #include "appearance/modTheme.h"
 #include "documents/Caption.h"
+#include "documents/Document.h"
 #include "documents/modRecent.h"
 #include "documents/DocumentFiles.h"
 #include "documents/DocumentIO.h"
@@ -235,6 +237,9 @@ bool StartUp(frmMain& form, const QString& path)
             return false;
         }
     }
+    OfferJournals(form);
+    // From here on every edit of the shown document is journaled until it is saved.
+    form.document().SetJournaling(true);
     modHyperlink::StartUpURLDetect(form);
     return true;
 }

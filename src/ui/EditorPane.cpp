@@ -131,6 +131,8 @@ void EditorPane::SetTextBytes(const QByteArray& bytes)
     finishPendingChange();
     m_settingText = false;
     m_modified = false;
+    if (m_listener)
+        m_listener->TextSettled();
     send(Sci::SCI_EMPTYUNDOBUFFER);
     useLineEndOfText();
     send(Sci::SCI_GOTOPOS, 0);
@@ -379,7 +381,15 @@ void EditorPane::Redo()
 
 bool EditorPane::IsModified() const { return m_modified; }
 
-void EditorPane::SetModified(bool modified) { m_modified = modified; }
+void EditorPane::SetModified(bool modified)
+{
+    m_modified = modified;
+    if (!modified && m_listener) {
+        // An insertion still being completed belongs to the text that was written.
+        finishPendingChange();
+        m_listener->TextSettled();
+    }
+}
 
 void EditorPane::SetRightMargin(double twips)
 {

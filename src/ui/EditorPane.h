@@ -23,6 +23,20 @@ struct EditorKeyEvent
     Qt::KeyboardModifiers modifiers;
 };
 
+// Follows the text's edits as bytes, for the journal of unsaved edits. Edits that a load or a new
+// text makes are not reported: TextSettled says the text starts afresh.
+class EditListener
+{
+public:
+    virtual ~EditListener() = default;
+    // An edit of the text as it stands is about to be made.
+    virtual void TextEditing() = 0;
+    virtual void BytesInserted(qint64 position, QByteArrayView bytes) = 0;
+    virtual void BytesDeleted(qint64 position, qint64 length) = 0;
+    // The text was replaced, or marked as written to its file: what follows starts afresh.
+    virtual void TextSettled() = 0;
+};
+
 // The editor pane rtfMain: a plain-text editor that holds the document's bytes exactly as loaded
 // (any line ends, invalid UTF-8, NUL bytes) and offers the members the rest of the program uses.
 // Positions, lengths and columns count characters; a CR LF line end counts as two. Line numbers
@@ -158,6 +172,9 @@ public:
 
     QsciScintilla* editorWidget() const { return m_sci; }
 
+    // The one listener told of every edit; null for none.
+    void SetEditListener(EditListener* listener) { m_listener = listener; }
+
 Q_SIGNALS:
     void Change();
     void Click();
@@ -222,6 +239,9 @@ private:
     bool m_flushQueued = false;
     long m_insertPos = -1;
     long m_insertLength = 0;
+    // The insertion under way is an edit the listener follows (not part of a new text).
+    bool m_insertFollowed = false;
+    EditListener* m_listener = nullptr;
     // The change joins a CR and an LF into one line end, which the component's character index
     // gets wrong: it is counted afresh once the change is complete.
     bool m_recountIndex = false;

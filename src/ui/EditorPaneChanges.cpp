@@ -24,12 +24,19 @@ void EditorPane::textChanging(long position, int type, long length)
     if ((type & Sci::SC_MOD_BEFOREDELETE) && position > 0 && send(Sci::SCI_GETCHARAT, position - 1) == '\r' &&
         send(Sci::SCI_GETCHARAT, position + length) == '\n')
         m_recountIndex = true;
-    if (!m_settingText)
+    if (!m_settingText) {
         m_modified = true;
+        if (m_listener) {
+            m_listener->TextEditing();
+            if (type & Sci::SC_MOD_BEFOREDELETE)
+                m_listener->BytesDeleted(position, length);
+        }
+    }
     m_changePending = true;
     if (type & Sci::SC_MOD_BEFOREINSERT) {
         m_insertPos = position;
         m_insertLength = length;
+        m_insertFollowed = !m_settingText && m_listener;
     } else if (!m_settingText && EditorAccessible::Listening()) {
         m_removedOffset = posToChar(position);
         m_removedText = QString::fromUtf8(BytesRange(int(position), int(position + length)));
@@ -67,6 +74,10 @@ void EditorPane::finishPendingChange()
     const long position = m_insertPos;
     const long length = m_insertLength;
     m_insertPos = -1;
+    if (m_insertFollowed && m_listener) {
+        m_insertFollowed = false;
+        m_listener->BytesInserted(position, BytesRange(int(position), int(position + length)));
+    }
     textInserted(position, length);
     if (!m_settingText && EditorAccessible::Listening())
         EditorAccessible::TextInserted(m_sci, posToChar(position),

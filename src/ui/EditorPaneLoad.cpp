@@ -104,6 +104,8 @@ QString EditorPane::LoadFile(const QString& path)
     send(Sci::SCI_RELEASEDOCUMENT, 0, previous);
     send(Sci::SCI_SETUNDOCOLLECTION, 1);
     m_modified = false;
+    if (m_listener)
+        m_listener->TextSettled();
     m_pendingStyle = -1;
     useLineEndOfText();
     send(Sci::SCI_GOTOPOS, 0);

@@ -6,6 +6,7 @@
 #include "appearance/EditorFonts.h"
 #include "appearance/modTheme.h"
 #include "documents/Caption.h"
+#include "documents/Document.h"
 #include "documents/FileCommands.h"
 #include "documents/FileTree.h"
 #include "documents/OtherFileCommands.h"
@@ -42,7 +43,9 @@ constexpr double kDesignHeight = 5265;
 constexpr double kDesignWidth = 7000;
 } // namespace
 
-frmMain::frmMain(QWidget* parent) : QMainWindow(parent), m_client(new QWidget(this))
+frmMain::frmMain(QWidget* parent)
+    : QMainWindow(parent), m_document(std::make_unique<Document>()), CurrentFile(m_document->Path),
+      LastBackupPath(m_document->LastBackupPath), m_client(new QWidget(this))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(AppPaths::ApplicationTitle());
@@ -65,6 +68,7 @@ void frmMain::createControls()
 {
     rtfMain = new EditorPane(m_client);
     rtfMain->setObjectName(QStringLiteral("rtfMain"));
+    m_document->Attach(rtfMain);
     rtfMain->SetFont(QFont(QStringLiteral("Arial")));
 
     tvFiles = new QTreeWidget(m_client);

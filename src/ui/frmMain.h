@@ -5,8 +5,10 @@
 #include <QRect>
 #include <QSize>
 #include <functional>
+#include <memory>
 
 class CommonDialog;
+class Document;
 class EditorPane;
 class LineGutter;
 class QAction;
@@ -23,9 +25,15 @@ class frmMain : public QMainWindow
 {
     Q_OBJECT
 
+    // Made first: the document's state below refers into it.
+    std::unique_ptr<Document> m_document;
+
 public:
     explicit frmMain(QWidget* parent = nullptr);
     ~frmMain() override;
+
+    // The document shown in the editor, and the journal of its unsaved edits.
+    Document& document() const { return *m_document; }
 
     // Controls, by the names the rest of the program uses.
     EditorPane* rtfMain = nullptr;
@@ -37,9 +45,10 @@ public:
     QTimer* tmrAuto = nullptr;
     CommonDialog* cDialog = nullptr;
 
-    // Shared state of the document commands.
-    QString CurrentFile;
-    QString LastBackupPath;
+    // Shared state of the document commands. The shown document's file and backup copy are the
+    // document's own (document().Path and document().LastBackupPath), by the names the commands use.
+    QString& CurrentFile;
+    QString& LastBackupPath;
     QString ClearMRUOnExit;
     bool SkipExitPrompt = false;
     bool CaptionLocked = false;

@@ -3,6 +3,7 @@
 #include "RunningApp.h"
 
 #include "app/AppPaths.h"
+#include "documents/JournalFile.h"
 #include "ui/CommonDialog.h"
 #include "ui/EditorPane.h"
 
@@ -88,5 +89,11 @@ public:
         return keys;
     }
     static QString log() { return QString::fromUtf8(TempAppFolder::read(AppPaths::ErrorLogPath())); }
-    static QStringList documentFolder() { return QDir(AppPaths::DocumentFolder()).entryList(QDir::Files); }
+    // The files in the document folder, but for the journal of unsaved edits.
+    static QStringList documentFolder()
+    {
+        QStringList names = QDir(AppPaths::DocumentFolder()).entryList(QDir::Files);
+        names.removeIf([](const QString& name) { return name.endsWith(QLatin1String(JournalFile::kSuffix)); });
+        return names;
+    }
 };

@@ -1,0 +1,199 @@
+#include "app/JournalRecovery.h"
+
+#include "app/AppPaths.h"
+#include "app/SessionEnd.h"
+#include "documents/Caption.h"
+#include "documents/Document.h"
+#include "documents/DocumentFiles.h"
+#include "documents/JournalFile.h"
+#include "settings/ShowMessage.h"
+#include "ui/EditorPane.h"
+#include "ui/frmMain.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// A journal found in the document folder, locked by this copy while it decides.
+struct Orphan
+{
+    QString path;
+    QDateTime written;
+    int fd = -1;
+};
+
+void release(Orphan& orphan)
+{
+    if (orphan.fd >= 0)
+        ::close(orphan.fd);
+    orphan.fd = -1;
+}
+
+// The journals whose lock is free: their copy died. A journal a running copy writes stays locked.
+QList<Orphan> orphanJournals()
+{
+    QList<Orphan> found;
+    const QDir folder(AppPaths::DocumentFolder());
+    const QFileInfoList entries = folder.entryInfoList({QStringLiteral("*") + QLatin1String(JournalFile::kSuffix)},
+                                                       QDir::Files | QDir::Hidden, QDir::Time);
+    for (const QFileInfo& entry : entries) {
+        const int fd = ::open(QFile::encodeName(entry.absoluteFilePath()).constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            continue;
+        }
+        found.append(Orphan{entry.absoluteFilePath(), entry.lastModified(), fd});
+    }
+    return found;
+}
+
+QByteArray readAll(int fd)
+{
+    QByteArray bytes;
+    char piece[64 * 1024];
+    ::lseek(fd, 0, SEEK_SET);
+    for (;;) {
+        const ssize_t got = ::read(fd, piece, sizeof piece);
+        if (got <= 0)
+            break;
+        bytes.append(piece, got);
+    }
+    return bytes;
+}
+
+bool matches(const JournalFile::Base& base, const QByteArray& bytes)
+{
+    return bytes.size() == base.size && JournalFile::ContentHash(bytes) == base.hash;
+}
+
+// The bytes the journal's edits apply to: the file itself while it still holds them, else the
+// document's backup copy when that does; an empty base needs no file at all.
+bool findBase(const JournalFile::Base& base, QByteArray* bytes)
+{
+    for (const QString& candidate : {base.path, modMain::BackupPathFor(base.path)}) {
+        QFile file(candidate);
+        if (QFileInfo(candidate).size() != base.size || !file.open(QIODevice::ReadOnly))
+            continue;
+        *bytes = file.readAll();
+        if (matches(base, *bytes))
+            return true;
+    }
+    bytes->clear();
+    return base.size == 0 && base.hash == JournalFile::ContentHash(QByteArrayView());
+}
+
+QString documentName(const QString& path)
+{
+    return modMain::IsUntitledPath(path) ? QStringLiteral("an untitled document (%1)").arg(modMain::GetFileName(path))
+                                         : QDir::toNativeSeparators(path);
+}
+
+// Keeps the journal under a name that is not offered again, and says why once.
+void keep(Orphan& orphan, const QString& why)
+{
+    const QString kept = orphan.path + QStringLiteral(".kept");
+    const bool renamed = QFile::rename(orphan.path, kept);
+    release(orphan);
+    const QString title = AppPaths::ApplicationTitle();
+    modMain::ShowMessage(title + QStringLiteral(" cannot recover unsaved edits: ") + why + kCrLf + kCrLf +
+                             QStringLiteral("The edits are kept in ") +
+                             QDir::toNativeSeparators(renamed ? kept : orphan.path) + QLatin1Char('.'),
+                         modMain::vbExclamation, title, QString(), 0, true);
+}
+
+short ask(const JournalFile::Contents& contents, const QDateTime& written)
+{
+    const QString title = AppPaths::ApplicationTitle();
+    const QLocale locale;
+    const QString prompt =
+        title + QStringLiteral(" stopped without closing, and edits to ") + documentName(contents.base.path) +
+        QStringLiteral(" were never saved:") + kCrLf + kCrLf +
+        QStringLiteral("%1 edits, %2 bytes typed or pasted, the last at %3.")
+            .arg(contents.edits.size())
+            .arg(contents.insertedBytes)
+            .arg(locale.toString(written, QLocale::ShortFormat)) +
+        kCrLf + kCrLf + QStringLiteral("Would you like to recover them?");
+    return modMain::ShowMessage(prompt, modMain::vbYesNo + modMain::vbQuestion, title, QString(), 0, true);
+}
+
+// Shows the rebuilt text as the current document, unsaved.
+void show(frmMain& form, const QString& path, const QByteArray& text)
+{
+    if (!form.treeNode(path)) {
+        const bool untitled = modMain::IsUntitledPath(path);
+        form.AddFileToTree(untitled ? modMain::GetFileName(path) : path, path);
+        if (!untitled && QFileInfo::exists(path))
+            modMain::BackupDocument(path, &form.LastBackupPath);
+    }
+    form.CurrentFile = path;
+    form.rtfMain->SetTextBytes(text);
+    form.rtfMain->SetModified(true);
+    modMain::UpdateCaption(form, 1);
+    form.rtfMain->SetSelStart(0);
+}
+
+} // namespace
+
+namespace modMain {
+
+void OfferJournals(frmMain& form)
+{
+    QList<Orphan> orphans = orphanJournals();
+    bool recovered = false;
+    for (Orphan& orphan : orphans) {
+        // Once one is taken back, or the session ends, the rest wait for the next start.
+        if (recovered || SessionEnd::Ended()) {
+            release(orphan);
+            continue;
+        }
+        const JournalFile::Contents contents = JournalFile::Read(readAll(orphan.fd));
+        if (!contents.valid && !contents.headerCut) {
+            keep(orphan, QStringLiteral("a journal of them cannot be read."));
+            continue;
+        }
+        // No edit reached the disk: there is nothing to offer.
+        if (contents.edits.isEmpty()) {
+            QFile::remove(orphan.path);
+            release(orphan);
+            continue;
+        }
+        const short answer = ask(contents, orphan.written);
+        if (SessionEnd::Ended()) {
+            release(orphan);
+            continue;
+        }
+        if (answer != vbYes) {
+            QFile::remove(orphan.path);
+            release(orphan);
+            continue;
+        }
+        QByteArray text;
+        if (!findBase(contents.base, &text)) {
+            keep(orphan, documentName(contents.base.path) +
+                             QStringLiteral(" has changed since they were made, and no copy of it as it was is left."));
+            continue;
+        }
+        if (!JournalFile::Apply(contents.edits, &text)) {
+            keep(orphan, QStringLiteral("they do not fit ") + documentName(contents.base.path) + QLatin1Char('.'));
+            continue;
+        }
+        show(form, contents.base.path, text);
+        // The same journal goes on with the next edits, from the same base, until the text is saved.
+        form.document().AdoptJournal(orphan.path, orphan.fd, contents.wholeBytes);
+        orphan.fd = -1;
+        recovered = true;
+    }
+}
+
+} // namespace modMain
