@@ -77,20 +77,24 @@ bool matches(const JournalFile::Base& base, const QByteArray& bytes)
     return bytes.size() == base.size && JournalFile::ContentHash(bytes) == base.hash;
 }
 
+enum class BaseSource { None, File, BackupCopy, Empty };
+
 // The bytes the journal's edits apply to: the file itself while it still holds them, else the
 // document's backup copy when that does; an empty base needs no file at all.
-bool findBase(const JournalFile::Base& base, QByteArray* bytes)
+BaseSource findBase(const JournalFile::Base& base, QByteArray* bytes)
 {
-    for (const QString& candidate : {base.path, modMain::BackupPathFor(base.path)}) {
-        QFile file(candidate);
-        if (QFileInfo(candidate).size() != base.size || !file.open(QIODevice::ReadOnly))
+    const QString candidates[] = {base.path, modMain::BackupPathFor(base.path)};
+    for (int i = 0; i < 2; ++i) {
+        QFile file(candidates[i]);
+        if (QFileInfo(candidates[i]).size() != base.size || !file.open(QIODevice::ReadOnly))
             continue;
         *bytes = file.readAll();
         if (matches(base, *bytes))
-            return true;
+            return i == 0 ? BaseSource::File : BaseSource::BackupCopy;
     }
     bytes->clear();
-    return base.size == 0 && base.hash == JournalFile::ContentHash(QByteArrayView());
+    return base.size == 0 && base.hash == JournalFile::ContentHash(QByteArrayView()) ? BaseSource::Empty
+                                                                                   : BaseSource::None;
 }
 
 QString documentName(const QString& path)
@@ -127,13 +131,14 @@ short ask(const JournalFile::Contents& contents, const QDateTime& written)
     return modMain::ShowMessage(prompt, modMain::vbYesNo + modMain::vbQuestion, title, QString(), 0, true);
 }
 
-// Shows the rebuilt text as the current document, unsaved.
-void show(frmMain& form, const QString& path, const QByteArray& text)
+// Shows the rebuilt text as the current document, unsaved. A backup copy is taken of the file
+// only while it holds the base: a base found in the backup copy must stay there.
+void show(frmMain& form, const QString& path, const QByteArray& text, BaseSource source)
 {
     if (!form.treeNode(path)) {
         const bool untitled = modMain::IsUntitledPath(path);
         form.AddFileToTree(untitled ? modMain::GetFileName(path) : path, path);
-        if (!untitled && QFileInfo::exists(path))
+        if (!untitled && source == BaseSource::File)
             modMain::BackupDocument(path, &form.LastBackupPath);
     }
     form.CurrentFile = path;
@@ -179,7 +184,8 @@ void OfferJournals(frmMain& form)
             continue;
         }
         QByteArray text;
-        if (!findBase(contents.base, &text)) {
+        const BaseSource source = findBase(contents.base, &text);
+        if (source == BaseSource::None) {
             keep(orphan, documentName(contents.base.path) +
                              QStringLiteral(" has changed since they were made, and no copy of it as it was is left."));
             continue;
@@ -188,7 +194,7 @@ void OfferJournals(frmMain& form)
             keep(orphan, QStringLiteral("they do not fit ") + documentName(contents.base.path) + QLatin1Char('.'));
             continue;
         }
-        show(form, contents.base.path, text);
+        show(form, contents.base.path, text, source);
         // The same journal goes on with the next edits, from the same base, until the text is saved.
         form.document().AdoptJournal(orphan.path, orphan.fd, contents.wholeBytes);
         orphan.fd = -1;

@@ -199,6 +199,10 @@ void Unload(frmMain& form)
     const QString scratch = AppPaths::InDocumentFolder(QStringLiteral("ftemp.tmp"));
     if (FileExists(scratch))
         QFile::remove(scratch);
+    // Closing in order, the person has decided about the unsaved text. At a session end the
+    // journal went already, once the recovery copy held the text.
+    if (!SessionEnd::Ended())
+        form.document().EndJournal();
     // The other windows of the program go with the main window.
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window != &form && window->isVisible() && window->parentWidget() == &form)
