@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include <csignal>
+
 using namespace e2e;
 
 namespace {
@@ -45,6 +47,7 @@ private Q_SLOTS:
     void sessionEndWhileModalWindowIsOpen();
     void escapeInSetFontChangesNothing();
     void sessionEndAtRecoveryQuestionKeepsTheCopy();
+    void typedTextSurvivesKill();
 
 private:
     // Presses a sequence of keys ("alt+e s": Alt+E, then S) in the window.
@@ -257,6 +260,37 @@ void tst_E2eWorkKept::sessionEndAtRecoveryQuestionKeepsTheCopy()
     QVERIFY2(program.waitForCleanExit(5000), "SIGTERM did not end the program at the recovery question");
     QCOMPARE(ReadFile(copy), QByteArray("words from last time\n"));
     QCOMPARE(setting(QStringLiteral("Errors"), QStringLiteral("BadUnload")), QStringLiteral("1"));
+}
+
+void tst_E2eWorkKept::typedTextSurvivesKill()
+{
+    const QString a = m_home->write(QStringLiteral("a.txt"), "alpha\n");
+    {
+        DesktopProgram& program = launch({a});
+        const QString main = mainWindowFor(QStringLiteral("a.txt"));
+        QVERIFY(!main.isEmpty());
+        program.type(main, QStringLiteral("typed words "));
+        program.key(main, QStringLiteral("Return"));
+        QVERIFY(program.waitForCaptionMatching(main, QStringLiteral(".*Current Line: 2")));
+        // A moment for the journal to reach the disk, then the program dies without a word.
+        QTest::qWait(1500);
+        QCOMPARE(::kill(pid_t(program.pid()), SIGKILL), 0);
+        QVERIFY(WaitUntil([&] { return !program.running(); }));
+    }
+    QCOMPARE(ReadFile(a), QByteArray("alpha\n"));
+
+    DesktopProgram& program = launch();
+    const QString question = program.waitForWindow(QRegularExpression::escape(kTitle));
+    QVERIFY2(!question.isEmpty(), "no offer of the unsaved edits");
+    program.key(question, QStringLiteral("y"));
+    QVERIFY(program.waitForWindowGone(question));
+    const QString main = mainWindowFor(QStringLiteral("a.txt"));
+    QVERIFY2(!main.isEmpty(), "the recovered document is not shown");
+    program.key(main, QStringLiteral("ctrl+s"));
+    QVERIFY(WaitForFile(a, "typed words \nalpha\n"));
+    program.key(main, QStringLiteral("ctrl+q"));
+    QVERIFY2(program.waitForCleanExit(), "the program did not end cleanly");
+    QCOMPARE(QDir(AppPaths::DocumentFolder()).entryList({QStringLiteral("*.pyxj*")}, QDir::Files), QStringList());
 }
 
 QTEST_MAIN(tst_E2eWorkKept)
