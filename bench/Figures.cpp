@@ -5,6 +5,7 @@
 
 #include "app/AppPaths.h"
 #include "app/Startup.h"
+#include "documents/Document.h"
 #include "documents/FileCommands.h"
 #include "documents/FileTree.h"
 #include "editing/LineGutter.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QProcess>
 #include <QTimer>
@@ -81,7 +83,31 @@ void keyPressFigure(const QString& folder)
             settle(editor.form);
         },
         21);
+    // Every key press above was journaled, as typing is.
     row("key press at the end of 1,000,000 lines", ms, 0, "ms", "<= 2 ms");
+}
+
+// What the journal of unsaved edits writes per typed character, in a document of 100 MB: the
+// size of the edit, whatever the size of the document.
+void journalFigure(const QString& folder)
+{
+    if (!wanted("journal bytes per typed character"))
+        return;
+    Editor editor(folder + QStringLiteral("/app-journal"), folder + QStringLiteral("/text100.txt"));
+    EditorPane& pane = *editor.form.rtfMain;
+    pane.SetSelStart(pane.TextLength() / 2);
+    pane.editorWidget()->setFocus();
+    settle(editor.form);
+    constexpr int kKeys = 500;
+    for (int i = 0; i < kKeys; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QApplication::sendEvent(pane.editorWidget(), &press);
+        QApplication::processEvents();
+    }
+    editor.form.document().FlushJournal();
+    const double bytes = double(QFileInfo(editor.form.document().JournalPath()).size());
+    row("journal bytes per typed character", bytes / kKeys, 0, "bytes", "<= a few dozen");
+    editor.form.document().EndJournal();
 }
 
 void gutterFigure(const QString& folder)
@@ -184,6 +210,7 @@ void RunAll(const QString& folder, const QString& only)
     BenchInputs::WriteShortLines(folder + QStringLiteral("/lines1k.txt"), 1000);
     openFigures(folder);
     keyPressFigure(folder);
+    journalFigure(folder);
     gutterFigure(folder);
     idleFigures(folder);
     saveAndSwitchFigures(folder);
