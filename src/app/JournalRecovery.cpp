@@ -6,6 +6,7 @@
 #include "documents/Document.h"
 #include "documents/DocumentFiles.h"
 #include "documents/JournalFile.h"
+#include "documents/TextEncoding.h"
 #include "settings/ShowMessage.h"
 #include "ui/EditorPane.h"
 #include "ui/frmMain.h"
@@ -79,6 +80,15 @@ bool matches(const JournalFile::Base& base, const QByteArray& bytes)
 
 enum class BaseSource { None, File, BackupCopy, Empty };
 
+TextEncoding::Encoding encodingOf(const JournalFile::Base& base)
+{
+    QByteArrayView key = base.encoding;
+    const bool mark = key.endsWith("+mark");
+    if (mark)
+        key.chop(5);
+    return TextEncoding::Encoding{TextEncoding::FromKey(key), mark};
+}
+
 // The bytes the journal's edits apply to: the file itself while it still holds them, else the
 // document's backup copy when that does; an empty base needs no file at all.
 BaseSource findBase(const JournalFile::Base& base, QByteArray* bytes)
@@ -86,10 +96,9 @@ BaseSource findBase(const JournalFile::Base& base, QByteArray* bytes)
     const QString candidates[] = {base.path, modMain::BackupPathFor(base.path)};
     for (int i = 0; i < 2; ++i) {
         QFile file(candidates[i]);
-        if (QFileInfo(candidates[i]).size() != base.size || !file.open(QIODevice::ReadOnly))
+        if (!file.open(QIODevice::ReadOnly))
             continue;
-        *bytes = file.readAll();
-        if (matches(base, *bytes))
+        if (TextEncoding::Decode(file.readAll(), encodingOf(base), bytes) && matches(base, *bytes))
             return i == 0 ? BaseSource::File : BaseSource::BackupCopy;
     }
     bytes->clear();
@@ -133,7 +142,8 @@ short ask(const JournalFile::Contents& contents, const QDateTime& written)
 
 // Shows the rebuilt text as the current document, unsaved. A backup copy is taken of the file
 // only while it holds the base: a base found in the backup copy must stay there.
-void show(frmMain& form, const QString& path, const QByteArray& text, BaseSource source)
+void show(frmMain& form, const QString& path, const QByteArray& text, BaseSource source,
+          TextEncoding::Encoding encoding)
 {
     if (!form.treeNode(path)) {
         const bool untitled = modMain::IsUntitledPath(path);
@@ -142,6 +152,7 @@ void show(frmMain& form, const QString& path, const QByteArray& text, BaseSource
             modMain::BackupDocument(path, &form.LastBackupPath);
     }
     form.CurrentFile = path;
+    form.document().Encoding = encoding;
     form.rtfMain->SetTextBytes(text);
     form.rtfMain->SetModified(true);
     modMain::UpdateCaption(form, 1);
@@ -194,7 +205,7 @@ void OfferJournals(frmMain& form)
             keep(orphan, QStringLiteral("they do not fit ") + documentName(contents.base.path) + QLatin1Char('.'));
             continue;
         }
-        show(form, contents.base.path, text, source);
+        show(form, contents.base.path, text, source, encodingOf(contents.base));
         // The same journal goes on with the next edits, from the same base, until the text is saved.
         form.document().AdoptJournal(orphan.path, orphan.fd, contents.wholeBytes);
         orphan.fd = -1;

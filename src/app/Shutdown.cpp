@@ -47,8 +47,11 @@ bool writeRecoveryCopy(frmMain& form)
 {
     modSettings::SaveSetting(AppPaths::ApplicationTitle(), QStringLiteral("Errors"), QStringLiteral("BadUnload"),
                              QStringLiteral("1"));
-    return AtomicWrite::WriteFile(AppPaths::InDocumentFolder(QStringLiteral("bu_.tmp")), form.rtfMain->TextView())
-        .isEmpty();
+    // In the document's encoding where it holds the text, so that taking it back shows the same.
+    QByteArray bytes;
+    if (!form.document().FileBytes(&bytes))
+        bytes = form.rtfMain->TextBytes();
+    return AtomicWrite::WriteFile(AppPaths::InDocumentFolder(QStringLiteral("bu_.tmp")), bytes).isEmpty();
 }
 
 modMain::SaveAnswer askToSave()

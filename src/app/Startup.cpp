@@ -120,7 +120,7 @@ void offerRecovery(frmMain& form)
     if (answer != modMain::vbYes)
         return;
     const QString recovery = AppPaths::InDocumentFolder(QStringLiteral("bu_.tmp"));
-    const QString error = form.rtfMain->LoadFile(recovery);
+    const QString error = form.document().Load(recovery);
     if (!error.isEmpty())
         throw LoadFailure{53, error};
     // The recovered text is in no document's file yet: it is unsaved text.
@@ -223,7 +223,7 @@ bool StartUp(frmMain& form, const QString& path)
     } else if (!ConfirmLoadSize(path)) {
         openUntitled(form, NewUntitledPath());
     } else {
-        const QString error = form.rtfMain->LoadFile(path);
+        const QString error = form.document().Load(path);
         if (error.isEmpty()) {
             form.CurrentFile = path;
             form.AddFileToTree(path, form.CurrentFile);

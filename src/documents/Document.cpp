@@ -18,6 +18,50 @@ void Document::Attach(EditorPane* pane)
     pane->SetEditListener(this);
 }
 
+QString Document::Load(const QString& path)
+{
+    const QString error = m_pane->LoadFile(path);
+    if (!error.isEmpty())
+        return error;
+    Encoding = TextEncoding::Encoding{};
+    // Most files are UTF-8 and stay as read; only the others are decoded, from the bytes loaded.
+    const TextEncoding::Encoding found = TextEncoding::Detect(m_pane->TextView());
+    if (found.kind != TextEncoding::Kind::AsRead)
+        ShowFileBytesAs(m_pane->TextBytes(), found);
+    return QString();
+}
+
+void Document::ShowFileBytes(const QByteArray& bytes)
+{
+    if (!ShowFileBytesAs(bytes, TextEncoding::Detect(bytes)))
+        ShowFileBytesAs(bytes, TextEncoding::Encoding{});
+}
+
+bool Document::ShowFileBytesAs(const QByteArray& bytes, TextEncoding::Encoding encoding)
+{
+    QByteArray text;
+    if (!TextEncoding::Decode(bytes, encoding, &text))
+        return false;
+    Encoding = encoding;
+    m_pane->SetTextBytes(text);
+    return true;
+}
+
+bool Document::FileBytes(QByteArray* bytes) const
+{
+    if (Encoding.kind == TextEncoding::Kind::AsRead) {
+        const QByteArrayView text = m_pane->TextView();
+        *bytes = QByteArray::fromRawData(text.data(), text.size());
+        return true;
+    }
+    return TextEncoding::Encode(m_pane->TextView(), Encoding, bytes);
+}
+
+QString Document::EncodingText() const
+{
+    return TextEncoding::Name(Encoding.kind) + (Encoding.mark ? QStringLiteral(", with byte-order mark") : QString());
+}
+
 QString Document::JournalPath() const
 {
     return m_journal ? m_journal->path() : QString();
@@ -50,7 +94,8 @@ void Document::TextEditing()
         return;
     // The text before this first edit is what the journal's edits apply to.
     const QByteArrayView text = m_pane->TextView();
-    const JournalFile::Base base{Path, text.size(), JournalFile::ContentHash(text)};
+    const JournalFile::Base base{Path, TextEncoding::Key(Encoding.kind) + (Encoding.mark ? "+mark" : ""),
+                                 text.size(), JournalFile::ContentHash(text)};
     m_journal.reset(EditJournal::Start(AppPaths::DocumentFolder(), base));
     if (!m_journal) {
         m_journalRefused = true;

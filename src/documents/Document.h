@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/TextEncoding.h"
 #include "ui/EditorPane.h"
 
 #include <QString>
@@ -25,7 +26,25 @@ public:
     // The backup copy taken when the document was opened.
     QString LastBackupPath;
 
+    // How the file's bytes become the editor's text and back.
+    TextEncoding::Encoding Encoding;
+
     void Attach(EditorPane* pane);
+
+    // Loads the file into the editor and shows it in the encoding its bytes have. Returns an empty
+    // string, or why the file could not be read (the text shown before is then still there).
+    QString Load(const QString& path);
+    // Shows a file's bytes (read elsewhere) in the encoding they have.
+    void ShowFileBytes(const QByteArray& bytes);
+    // Shows the file's bytes in the encoding given; false, with nothing changed, when they are not
+    // valid in it.
+    bool ShowFileBytesAs(const QByteArray& bytes, TextEncoding::Encoding encoding);
+    // The file's bytes for the editor's text: false when a character cannot be held in the
+    // document's encoding. For a document held as read, the editor's own bytes, without a copy
+    // (valid until the text next changes).
+    bool FileBytes(QByteArray* bytes) const;
+    // A readable name of the encoding, with its mark: "UTF-16 LE, with byte-order mark".
+    QString EncodingText() const;
 
     // The journal of the unsaved edits, when there are any; empty otherwise.
     QString JournalPath() const;

@@ -3,6 +3,7 @@
 #include "app/AppPaths.h"
 #include "app/AtomicWrite.h"
 #include "documents/Caption.h"
+#include "documents/Document.h"
 #include "documents/DocumentFiles.h"
 #include "documents/FileCommands.h"
 #include "settings/ShowMessage.h"
@@ -75,8 +76,20 @@ bool ConfirmLoadSize(const QString& path)
 
 bool WriteEditorText(frmMain& form, const QString& path)
 {
-    const AtomicWrite::DocumentWrite written =
-        AtomicWrite::WriteDocument(path, form.rtfMain->TextView(), SavingCopyPathFor(path));
+    Document& document = form.document();
+    QByteArray bytes;
+    if (!document.FileBytes(&bytes)) {
+        // The encoding cannot hold what was typed: nothing is written without the person's word.
+        const QString prompt =
+            QStringLiteral("This document is in %1, which cannot hold some of the characters it now holds.")
+                .arg(TextEncoding::Name(document.Encoding.kind)) +
+            kCrLf + kCrLf + QStringLiteral("Would you like to save it as UTF-8 instead?");
+        if (ShowMessage(prompt, vbYesNo + vbQuestion, AppPaths::ApplicationTitle()) != vbYes)
+            return false;
+        document.Encoding = TextEncoding::Encoding{TextEncoding::Kind::Utf8, false};
+        document.FileBytes(&bytes);
+    }
+    const AtomicWrite::DocumentWrite written = AtomicWrite::WriteDocument(path, bytes, SavingCopyPathFor(path));
     if (written.error.isEmpty())
         return true;
     reportFailure(QStringLiteral(" could not save the file:"), path, written.error,
@@ -98,7 +111,7 @@ bool LoadDocument(frmMain& form, const QString& path)
     if (reason.isEmpty()) {
         form.CurrentFile = path;
         UpdateCaption(form, 2);
-        reason = form.rtfMain->LoadFile(path);
+        reason = form.document().Load(path);
     }
     if (!reason.isEmpty()) {
         // The document shown before stays, with its name and caption.

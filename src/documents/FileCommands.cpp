@@ -3,6 +3,7 @@
 #include "app/AppPaths.h"
 #include "appearance/modTheme.h"
 #include "documents/Caption.h"
+#include "documents/Document.h"
 #include "documents/DocumentFiles.h"
 #include "documents/DocumentIO.h"
 #include "documents/modRecent.h"
@@ -67,6 +68,8 @@ void emptyEditor(frmMain& form)
 {
     form.rtfMain->SetTextBytes(QByteArray());
     form.rtfMain->SetModified(false);
+    // A new document is UTF-8.
+    form.document().Encoding = {};
 }
 } // namespace
 

@@ -36,7 +36,7 @@ QString lineEndsOfFile(const QString& path)
     return modProperties::LineEndForm(file.readAll());
 }
 
-void showOwnDialog(const QFileInfo& info, QWidget* owner)
+void showOwnDialog(const QFileInfo& info, const QString& encoding, QWidget* owner)
 {
     auto* dialog = new QDialog(owner);
     dialog->setObjectName(QStringLiteral("frmProperties"));
@@ -56,6 +56,7 @@ void showOwnDialog(const QFileInfo& info, QWidget* owner)
     row(QStringLiteral("Modified:"), locale.toString(info.lastModified(), QLocale::LongFormat), "lblModified");
     row(QStringLiteral("Permissions:"), permissionsText(info.permissions()), "lblPermissions");
     row(QStringLiteral("Line ends:"), lineEndsOfFile(info.absoluteFilePath()), "lblLineEnds");
+    row(QStringLiteral("Encoding:"), encoding, "lblEncoding");
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::close);
     form->addRow(buttons);
@@ -90,7 +91,7 @@ QString LineEndForm(const QByteArray& bytes)
     return crlf ? QStringLiteral("CR LF") : lf ? QStringLiteral("LF") : QStringLiteral("CR");
 }
 
-bool ShowFileProperties(const QString& path, QWidget* owner, QString* error)
+bool ShowFileProperties(const QString& path, const QString& encoding, QWidget* owner, QString* error)
 {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists()) {
@@ -98,7 +99,7 @@ bool ShowFileProperties(const QString& path, QWidget* owner, QString* error)
         return false;
     }
     if (!Shell::ShowProperties(info.absoluteFilePath()))
-        showOwnDialog(info, owner);
+        showOwnDialog(info, encoding, owner);
     return true;
 }
 

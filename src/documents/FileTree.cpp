@@ -3,6 +3,7 @@
 #include "app/AppPaths.h"
 #include "appearance/modTheme.h"
 #include "documents/Caption.h"
+#include "documents/Document.h"
 #include "documents/DocumentFiles.h"
 #include "documents/DocumentIO.h"
 #include "documents/modRecent.h"
@@ -82,6 +83,7 @@ void CloseAll(frmMain& form)
         return;
     form.resetTree();
     form.rtfMain->SetTextBytes(QByteArray());
+    form.document().Encoding = {};
     form.CurrentFile.clear();
     form.SkipExitPrompt = true;
     form.CaptionLocked = true;

@@ -160,6 +160,8 @@ QByteArray EncodeHeader(const Base& base)
     put64(header, base.hash);
     put32(header, quint32(path.size()));
     header += path;
+    put32(header, quint32(base.encoding.size()));
+    header += base.encoding;
     sealRecord(header, 0);
     return header;
 }
@@ -201,10 +203,20 @@ Contents Read(QByteArrayView journal)
     }
     if (get32(data + 4) != kVersion)
         return contents;
+    constexpr qint64 kMaxField = qint64(1) << 20;
     const qint64 pathLength = get32(data + 24);
-    const qint64 headerEnd = kFixedHeader + pathLength;
+    if (pathLength > kMaxField)
+        return contents;
+    if (kFixedHeader + pathLength + 4 > size) {
+        contents.headerCut = true;
+        return contents;
+    }
+    const qint64 encodingLength = get32(data + kFixedHeader + pathLength);
+    const qint64 headerEnd = kFixedHeader + pathLength + 4 + encodingLength;
+    if (encodingLength > kMaxField)
+        return contents;
     if (headerEnd + 4 > size) {
-        contents.headerCut = pathLength < (qint64(1) << 20);
+        contents.headerCut = true;
         return contents;
     }
     if (get32(data + headerEnd) != Crc32(journal.first(headerEnd)))
@@ -213,6 +225,7 @@ Contents Read(QByteArrayView journal)
     contents.base.size = qint64(get64(data + 8));
     contents.base.hash = get64(data + 16);
     contents.base.path = QString::fromUtf8(data + kFixedHeader, pathLength);
+    contents.base.encoding = QByteArray(data + kFixedHeader + pathLength + 4, encodingLength);
 
     qint64 at = headerEnd + 4;
     contents.wholeBytes = at;

@@ -20,6 +20,9 @@ quint32 Crc32(QByteArrayView bytes);
 
 struct Base {
     QString path;   // the document's file, or its untitled file
+    // How the file's bytes become the text the edits apply to (TextEncoding::Key, "+mark" after
+    // it for a file with a byte-order mark).
+    QByteArray encoding;
     qint64 size = 0;
     quint64 hash = 0;
 };

@@ -5,9 +5,11 @@
 #include "app/Shell.h"
 #include "appearance/modTheme.h"
 #include "documents/Caption.h"
+#include "documents/Document.h"
 #include "documents/DocumentFiles.h"
 #include "documents/DocumentIO.h"
 #include "documents/FileProperties.h"
+#include "documents/TextEncoding.h"
 #include "settings/ShowMessage.h"
 #include "ui/EditorPane.h"
 #include "ui/frmMain.h"
@@ -70,7 +72,7 @@ void ReOpenOriginal(frmMain& form)
     QByteArray original;
     if (!ReadDocument(form.LastBackupPath, &original))
         return;
-    form.rtfMain->SetTextBytes(original);
+    form.document().ShowFileBytes(original);
     // The restored text is the current document's until it is saved.
     form.rtfMain->SetModified(true);
     form.rtfMain->SetSelStart(0);
@@ -98,7 +100,7 @@ void Properties(frmMain& form)
     if (IsUntitledPath(form.CurrentFile))
         return;
     QString error;
-    if (!modProperties::ShowFileProperties(form.CurrentFile, &form, &error))
+    if (!modProperties::ShowFileProperties(form.CurrentFile, form.document().EncodingText(), &form, &error))
         ShowMessage(QStringLiteral("An error has occured whilst trying to show the properties dialog for: ") +
                         form.CurrentFile + kCrLf + kCrLf + QStringLiteral("Error: 53") + kCrLf + kCrLf +
                         QStringLiteral("Description: ") + error,
@@ -125,7 +127,11 @@ void FileDropped(frmMain& form, const QStringList& paths)
         reportDropFailure(path);
         return;
     }
-    form.rtfMain->SetSelBytes(bytes);
+    // The dropped file's text, in the encoding its bytes have.
+    QByteArray text;
+    if (!TextEncoding::Decode(bytes, TextEncoding::Detect(bytes), &text))
+        text = bytes;
+    form.rtfMain->SetSelBytes(text);
     AtomicWrite::WriteFile(AppPaths::InDocumentFolder(QStringLiteral("ftemp.tmp")), form.rtfMain->TextView());
     form.CurrentFile = path;
     form.AddFileToTree(GetFileName(form.CurrentFile), form.CurrentFile);

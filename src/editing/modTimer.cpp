@@ -2,6 +2,7 @@
 
 #include "app/AppPaths.h"
 #include "app/AtomicWrite.h"
+#include "documents/Document.h"
 #include "documents/DocumentFiles.h"
 #include "editing/frmAutoSaveInterval.h"
 #include "settings/ShowMessage.h"
@@ -54,8 +55,14 @@ void AutoSaveTick(frmMain& form)
     const QString caption = form.windowTitle();
     form.setWindowTitle(AppPaths::ApplicationTitle() + QStringLiteral(" [ Saving file: ") + target +
                         QStringLiteral(" ] "));
-    const AtomicWrite::DocumentWrite written =
-        AtomicWrite::WriteDocument(target, form.rtfMain->TextView(), modMain::SavingCopyPathFor(target));
+    QByteArray bytes;
+    AtomicWrite::DocumentWrite written;
+    if (form.document().FileBytes(&bytes))
+        written = AtomicWrite::WriteDocument(target, bytes, modMain::SavingCopyPathFor(target));
+    else
+        written.error = QStringLiteral("The document's encoding, %1, cannot hold some of the characters it now "
+                                       "holds. Save it to choose what to do.")
+                            .arg(TextEncoding::Name(form.document().Encoding.kind));
     QString error = written.error;
     if (!written.keptCopy.isEmpty())
         error += QStringLiteral(" A copy of the file as it was before is in %1.")

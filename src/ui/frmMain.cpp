@@ -7,6 +7,7 @@
 #include "appearance/modTheme.h"
 #include "documents/Caption.h"
 #include "documents/Document.h"
+#include "documents/EncodingCommands.h"
 #include "documents/FileCommands.h"
 #include "documents/FileTree.h"
 #include "documents/OtherFileCommands.h"
@@ -56,6 +57,7 @@ frmMain::frmMain(QWidget* parent)
     createMenu();
     wireMenu();
     modMain::InstallEditTools(*this);
+    modMain::InstallEncodingCommands(*this);
     modMain::InstallFontCommands(*this);
     modHyperlink::Install(*this);
     wireEditor();

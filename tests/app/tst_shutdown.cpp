@@ -247,7 +247,7 @@ void tst_Shutdown::sessionEndWritesRecoveryCopyAndAsksNothing()
     QCOMPARE(
         s.app.messages.prompts(),
         QStringList("Pyx Dudor was not shutdown correctly, would you like to recover the last open file?"));
-    QCOMPARE(s.text(), edited);
+    QCOMPARE(s.text(), ShownText(edited));
 }
 
 void tst_Shutdown::closeStoresStateAndCleansUp()

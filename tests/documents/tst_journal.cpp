@@ -53,7 +53,7 @@ QByteArray rebuilt(frmMain& form, QByteArray base, JournalFile::Contents* read =
 QByteArray journalBytes(const QString& path, const QByteArray& base, const QList<JournalFile::Edit>& edits)
 {
     QByteArray bytes = JournalFile::EncodeHeader(
-        JournalFile::Base{path, base.size(), JournalFile::ContentHash(base)});
+        JournalFile::Base{path, "as-read", base.size(), JournalFile::ContentHash(base)});
     for (const JournalFile::Edit& edit : edits)
         bytes += edit.insert ? JournalFile::EncodeInsert(edit.position, edit.bytes)
                              : JournalFile::EncodeDelete(edit.position, edit.length);
@@ -106,9 +106,9 @@ void tst_Journal::editsRebuildTheText()
     form.rtfMain->ReplaceRanges({{0, 1}, {4, 2}}, QStringLiteral("\u00e9"));
 
     JournalFile::Contents contents;
-    QCOMPARE(rebuilt(form, original, &contents), s.text());
+    QCOMPARE(rebuilt(form, ShownText(original), &contents), s.text());
     QCOMPARE(contents.base.path, a);
-    QCOMPARE(contents.base.size, qint64(original.size()));
+    QCOMPARE(contents.base.size, qint64(ShownText(original).size()));
     QVERIFY(QFileInfo(form.document().JournalPath()).absolutePath() == AppPaths::DocumentFolder());
     // The journal grows with the edits, not with the document.
     QVERIFY2(QFileInfo(form.document().JournalPath()).size() < 2048,

@@ -100,7 +100,7 @@ void tst_SavingDocuments::openAndSaveKeepBytes_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("CR LF, no final line end") << QByteArray("one\r\ntwo\r\nthree");
     QTest::newRow("mixed line ends") << QByteArray("a\r\nb\nc\rd\n\r\n");
-    static const char awkward[] = "\xff\xfe caf\xe9 \x00 end\x80";
+    static const char awkward[] = "caf\xe9 \xff\xfe \x00 end\x80";
     QTest::newRow("invalid UTF-8 and NUL") << QByteArray(awkward, sizeof awkward - 1);
     QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf"
                                                    "bom\n");
@@ -114,7 +114,7 @@ void tst_SavingDocuments::openAndSaveKeepBytes()
     const QString doc = s.document("awkward.txt", bytes);
     QVERIFY(s.app.start());
     s.open(doc);
-    QCOMPARE(s.text(), bytes);
+    QCOMPARE(s.text(), ShownText(bytes));
     s.trigger("nnuSave");
     QCOMPARE(TempAppFolder::read(doc), bytes);
 

@@ -168,7 +168,7 @@ void tst_Hyperlinks::switchingKeepsTextAndCaret()
         QCoreApplication::processEvents();
         QCOMPARE(item->isChecked(), on);
         QCOMPARE(app.setting("Settings", "AutoURL"), on ? QStringLiteral("1") : QStringLiteral("0"));
-        QCOMPARE(editor.TextBytes(), document);
+        QCOMPARE(editor.TextBytes(), ShownText(document));
         QCOMPARE(editor.SelStart(), 0);
         QVERIFY(!editor.IsModified());
         QVERIFY(QDir(app.folder.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files).isEmpty());

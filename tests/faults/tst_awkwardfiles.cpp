@@ -71,7 +71,7 @@ void tst_AwkwardFiles::unchangedDocumentKeepsItsBytes()
     frmMain& form = s.form();
     s.open(other);
     s.open(doc);
-    QCOMPARE(s.text(), bytes);
+    QCOMPARE(s.text(), ShownText(bytes));
     QVERIFY(!form.rtfMain->IsModified());
     s.app.messages.clear(); // Open's question about saving the document shown before
 
@@ -87,7 +87,7 @@ void tst_AwkwardFiles::unchangedDocumentKeepsItsBytes()
     switchTo(form, doc);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(s.text(), bytes);
+    QCOMPARE(s.text(), ShownText(bytes));
 
     s.dialogs.choose(copy);
     s.trigger("mnuSaveAs");

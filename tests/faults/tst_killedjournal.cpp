@@ -156,8 +156,9 @@ void tst_KilledJournal::killedWhileEditingGivesBackRecentText()
         output += helper.readAllStandardOutput();
 
         // Every text that existed: the base, then one per announced edit.
-        QHash<quint64, qint64> edits{{JournalFile::ContentHash(base), 0}};
-        QList<State> states{State{JournalFile::ContentHash(base), 0}};
+        const quint64 shownBase = JournalFile::ContentHash(ShownText(base));
+        QHash<quint64, qint64> edits{{shownBase, 0}};
+        QList<State> states{State{shownBase, 0}};
         for (const QByteArray& line : output.left(output.lastIndexOf('\n')).split('\n')) {
             const QList<QByteArray> fields = line.split(' ');
             QCOMPARE(fields.size(), 3);

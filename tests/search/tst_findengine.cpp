@@ -179,7 +179,8 @@ void tst_FindEngine::replaceAll()
     s.inputs(search, replacement, false, wholeWord);
     s.click(d.lblFind);
     s.click(d.lblReplaceAll);
-    QTEST(s.text(), "result");
+    QFETCH(QByteArray, result);
+    QCOMPARE(s.text(), ShownText(result));
     verifyMessage(s, QString::number(count) + " item(s) replaced.", 64, "Done", true);
     QVERIFY(!d.lblReplace->isEnabled() && !d.lblReplaceAll->isEnabled());
     QCOMPARE(d.FoundPos, -1);
@@ -198,11 +199,11 @@ void tst_FindEngine::replaceAllIsOneEditorUndoStep()
     s.inputs("a", "bee");
     s.click(s.dialog().lblFind);
     s.click(s.dialog().lblReplaceAll);
-    QCOMPARE(s.text(), QByteArray("typed x bee\r\nbee \xfe bee\n"));
+    QCOMPARE(s.text(), ShownText("typed x bee\r\nbee \xfe bee\n"));
     s.editor().Undo();
     QCOMPARE(s.text(), typed);
     s.editor().Redo();
-    QCOMPARE(s.text(), QByteArray("typed x bee\r\nbee \xfe bee\n"));
+    QCOMPARE(s.text(), ShownText("typed x bee\r\nbee \xfe bee\n"));
 }
 
 void tst_FindEngine::emptySearchTextReplacesNothing_data()

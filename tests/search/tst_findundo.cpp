@@ -92,16 +92,16 @@ void tst_FindUndo::undoAfterReplaceAll()
 
     s.click(d.lblUndo);
     verifyMessage(s, "File restored", 64, "Pyx Dudor", false);
-    QCOMPARE(s.text(), QByteArray("a\xff a a"));
+    QCOMPARE(s.text(), ShownText("a\xff a a"));
     QCOMPARE(s.editor().SelStart(), 0);
     QVERIFY(s.editor().IsModified());
     QVERIFY(d.lblUndo->isEnabled());
     // The restored text is backed up again, so a second Undo puts back the same text.
-    QCOMPARE(TempAppFolder::read(s.undoRecord()), QByteArray("a\xff a a"));
+    QCOMPARE(TempAppFolder::read(s.undoRecord()), ShownText("a\xff a a"));
     s.app.messages.clear();
     s.click(d.lblUndo);
     verifyMessage(s, "File restored", 64, "Pyx Dudor", false);
-    QCOMPARE(s.text(), QByteArray("a\xff a a"));
+    QCOMPARE(s.text(), ShownText("a\xff a a"));
 }
 
 void tst_FindUndo::undoWithoutRecord()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/TextEncoding.h"
 #include "settings/ShowMessage.h"
 
 #include <QByteArray>
@@ -38,3 +39,11 @@ private:
     QList<short> m_answers;
     QList<modMain::MessageRequest> m_shown;
 };
+
+// The editor's text for a file's bytes: UTF-8 as read, anything else decoded from the encoding the
+// program finds for it (Windows-1252 for bytes that are not UTF-8).
+inline QByteArray ShownText(const QByteArray& fileBytes)
+{
+    QByteArray text;
+    return TextEncoding::Decode(fileBytes, TextEncoding::Detect(fileBytes), &text) ? text : fileBytes;
+}

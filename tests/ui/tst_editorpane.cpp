@@ -53,10 +53,10 @@ void tst_EditorPane::awkwardBytesRoundTrip()
     QVERIFY(bytes.contains('\0'));
     const QString path = app.folder.write("awkward.bin", bytes);
     QVERIFY(app.start(path));
-    QCOMPARE(app.form().rtfMain->TextBytes(), bytes);
+    QCOMPARE(app.form().rtfMain->TextBytes(), ShownText(bytes));
     // Loading again from what the editor holds changes nothing either.
     app.form().rtfMain->SetTextBytes(app.form().rtfMain->TextBytes());
-    QCOMPARE(app.form().rtfMain->TextBytes(), bytes);
+    QCOMPARE(app.form().rtfMain->TextBytes(), ShownText(bytes));
 }
 
 void tst_EditorPane::enterUsesTheDocumentsLineEnd_data()

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "documents/TextEncoding.h"
+
+class frmMain;
+
+// Tools > Reopen with Encoding and Tools > Convert to Encoding.
+namespace modMain {
+
+// Reads the current document's file again in the encoding (after the question about unsaved
+// edits). Bytes that are not valid in it are refused with a message, and nothing changes.
+void ReopenWithEncoding(frmMain& form, TextEncoding::Kind kind);
+// The next save writes the document in the encoding; the document becomes unsaved. Text the
+// encoding cannot hold is refused with a message, and nothing changes.
+void ConvertToEncoding(frmMain& form, TextEncoding::Kind kind);
+
+// Connects the two submenus' items.
+void InstallEncodingCommands(frmMain& form);
+
+} // namespace modMain

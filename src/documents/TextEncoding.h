@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+// The encodings a document may be in, and the conversion between a file's bytes and the editor's
+// text, which is always UTF-8. A document in UTF-8 without a mark, or one whose bytes decode to
+// nothing that gives them back, is held byte for byte as read ("as read").
+namespace TextEncoding {
+
+enum class Kind {
+    AsRead,
+    Utf8,
+    Utf16LE,
+    Utf16BE,
+    Windows1252,
+    Latin1,
+    Latin9,
+    Windows1251,
+    Koi8R,
+    ShiftJis,
+    Gb18030,
+    EucKr,
+};
+
+struct Encoding {
+    Kind kind = Kind::AsRead;
+    // The file starts with a byte-order mark, which the editor does not show and a save writes.
+    bool mark = false;
+    bool operator==(const Encoding& other) const { return kind == other.kind && mark == other.mark; }
+};
+
+// The encodings the person may choose, in menu order (all but AsRead).
+QList<Kind> Choices();
+// "UTF-8", "UTF-16 LE", "Windows-1252", ...; AsRead is "UTF-8 (bytes as read)".
+QString Name(Kind kind);
+// A short key that stays the same across versions, for files the program keeps ("utf-8", ...).
+QByteArray Key(Kind kind);
+Kind FromKey(QByteArrayView key);
+
+// The byte-order mark of the encoding (UTF-8 and UTF-16); empty for the others.
+QByteArrayView Mark(Kind kind);
+
+// True when the bytes are UTF-8 throughout (ASCII included).
+bool IsUtf8(QByteArrayView bytes);
+
+// Decides how a file's bytes are shown: a UTF-8 or UTF-16 mark names its encoding, UTF-8 stays as
+// read, and anything else is Windows-1252, which gives every byte value back.
+Encoding Detect(QByteArrayView bytes);
+
+// The editor's UTF-8 text for a file's bytes in an encoding; false when the bytes are not valid in
+// it, or when encoding the text would not give exactly these bytes back.
+bool Decode(QByteArrayView bytes, Encoding encoding, QByteArray* text);
+// A file's bytes for the editor's text; false when a character cannot be held in the encoding.
+bool Encode(QByteArrayView text, Encoding encoding, QByteArray* bytes);
+
+} // namespace TextEncoding
