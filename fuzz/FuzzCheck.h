@@ -74,7 +74,15 @@ inline QString valueReadBack(const QString& written)
 {
     QString oneLine = written;
     oneLine.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    QByteArray bytes = oneLine.toUtf8().trimmed();
+    // A NUL ends a line's content, and the blanks trimmed off include the end-of-file mark 0x1A.
+    QByteArray bytes = oneLine.toUtf8();
+    if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0)
+        bytes.truncate(nul);
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r') || c == '\x1A'; };
+    while (!bytes.isEmpty() && blank(bytes.back()))
+        bytes.chop(1);
+    while (!bytes.isEmpty() && blank(bytes.front()))
+        bytes.remove(0, 1);
     if (bytes.size() >= 2 && (bytes.front() == '"' || bytes.front() == '\'') && bytes.back() == bytes.front())
         bytes = bytes.mid(1, bytes.size() - 2);
     return QString::fromUtf8(bytes);

@@ -188,13 +188,21 @@ namespace {
 
 enum class Form { Bytes, Utf16Le, Utf16Be };
 
+QByteArray fromUtf16(const QByteArray& ini, Form form);
+QByteArray toUtf16(const QByteArray& utf8, Form form, const QByteArray& original);
+
+// A file with a UTF-16 mark is UTF-16 when its text gives its bytes back (no lone surrogate);
+// otherwise it is kept as bytes, so that no edit of it changes what it did not touch.
 Form formOf(const QByteArray& ini)
 {
+    Form form = Form::Bytes;
     if (ini.startsWith(kUtf16LeMark))
-        return Form::Utf16Le;
-    if (ini.startsWith(kUtf16BeMark))
-        return Form::Utf16Be;
-    return Form::Bytes;
+        form = Form::Utf16Le;
+    else if (ini.startsWith(kUtf16BeMark))
+        form = Form::Utf16Be;
+    if (form != Form::Bytes && toUtf16(fromUtf16(ini, form), form, ini) != ini)
+        return Form::Bytes;
+    return form;
 }
 
 // A UTF-16 settings file is read and edited as UTF-8 text and written back in its own form, so that
