@@ -1,0 +1,71 @@
+#include "DesktopSession.h"
+#include "TestApp.h"
+
+#include <QTest>
+
+#include <memory>
+
+using namespace e2e;
+
+// Files in 8-bit and UTF-16 encodings on a real display: a character typed with the keyboard is
+// written in the file's own encoding, and a save without an edit gives the same bytes.
+class tst_E2eEncodings : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void typedCharacterLandsInTheFilesEncoding_data();
+    void typedCharacterLandsInTheFilesEncoding();
+
+private:
+    XDisplay m_display;
+};
+
+void tst_E2eEncodings::initTestCase()
+{
+    const QString missing = MissingDesktopTools();
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    QVERIFY2(QFileInfo(BuiltProgram()).isExecutable(), qPrintable(BuiltProgram() + " is not built"));
+    const QString error = m_display.start();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+}
+
+void tst_E2eEncodings::typedCharacterLandsInTheFilesEncoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("saved"); // after "é" typed at the start
+    QTest::newRow("Latin-1") << QByteArray("caf\xe9\n") << QByteArray("\xe9" "caf\xe9\n");
+    QTest::newRow("UTF-16 LE") << QByteArray("\xff\xfeo\0k\0", 6) << QByteArray("\xff\xfe\xe9\0o\0k\0", 8);
+}
+
+void tst_E2eEncodings::typedCharacterLandsInTheFilesEncoding()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, saved);
+    TempAppFolder home;
+    const QString doc = home.write(QStringLiteral("doc.txt"), bytes);
+    DesktopProgram program(m_display, home.path());
+    QVERIFY(program.start({doc}));
+    const QString main = program.waitForWindow(QStringLiteral("Pyx Dudor \\[ doc\\.txt \\] .*"));
+    QVERIFY(!main.isEmpty());
+
+    program.key(main, QStringLiteral("ctrl+s"));
+    QTest::qWait(300);
+    QCOMPARE(ReadFile(doc), bytes);
+    // A key that the keyboard map lacks is mapped for the moment it is typed; the window may still
+    // be learning the new map the first time, so the caret's column says when it arrived.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        program.type(main, QString::fromUtf8("é"));
+        if (program.waitForCaptionMatching(main, QStringLiteral(".*Col: 1 .*"), 1500))
+            break;
+    }
+    program.key(main, QStringLiteral("ctrl+s"));
+    QVERIFY2(WaitForFile(doc, saved), ReadFile(doc).toHex().constData());
+    program.key(main, QStringLiteral("ctrl+q"));
+    QVERIFY2(program.waitForCleanExit(), program.output().constData());
+}
+
+QTEST_MAIN(tst_E2eEncodings)
+#include "tst_e2e_encodings.moc"
