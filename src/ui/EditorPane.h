@@ -169,6 +169,9 @@ Q_SIGNALS:
     void ViewChanged();
     // A left click (on release, without dragging) on a marked link: its character range.
     void LinkClicked(int start, int end);
+    // The start of the selection (the caret, when nothing is selected) moved: by a key, the mouse
+    // or a command. Sent once the editor has settled, not for every step of a command.
+    void SelChange();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -205,6 +208,7 @@ private:
     int formatStyle(const QFont& font, const QColor& colour);
     void applyStyle(long start, long end, int style, bool strike);
     bool linkClick(QObject* watched, QEvent* event);
+    void selectionUpdated();
     void restyleFormatBacks(const QColor& colour);
     void keepFormatOfStart();
 
@@ -213,6 +217,8 @@ private:
     double m_rightMargin;
     QColor m_textColour;
     QList<QKeySequence> m_menuShortcuts;
+    // Where the selection started when SelChange was last sent (a byte position).
+    long m_lastSelStart = 0;
     bool m_modified = false;
     bool m_settingText = false;
     bool m_handlingKey = false;
