@@ -418,6 +418,7 @@ void EditorPane::SetBackColor(const QColor& colour)
 void EditorPane::SetSelColor(const QColor& colour)
 {
     m_textColour = colour;
+    recolourFormats(colour);
     m_sci->setColor(colour);
     m_sci->SendScintilla(Sci::SCI_STYLESETFORE, Sci::STYLE_DEFAULT, colour);
     m_sci->SendScintilla(Sci::SCI_STYLESETFORE, 0UL, colour);

@@ -110,8 +110,13 @@ public:
 
     QColor BackColor() const;
     void SetBackColor(const QColor& colour);
-    // The text colour of the whole text and of what is typed next.
+    // The text colour of the whole text, character formats included, and of what is typed next.
     void SetSelColor(const QColor& colour);
+    // The text colour the last SetSelColor gave.
+    QColor ForeColor() const { return m_textColour; }
+    // The colour of links (text and underline).
+    void SetLinkColor(const QColor& colour);
+    QColor LinkColor() const { return m_linkColour; }
 
     QFont Font() const;
     void SetFont(const QFont& font);
@@ -134,6 +139,8 @@ public:
     // The character format of the selection, or of the text at the caret when nothing is
     // selected: the base font until a format was applied there.
     QFont SelFont() const;
+    // The text colour of the selection, or of the text at the caret, as SelFont finds its font.
+    QColor SelColor() const;
     // Formats the selection with a font (face, size, bold, italic, underline, strike-through) and
     // a text colour; with nothing selected, the text typed next at the caret. The base font and
     // the text loaded later are not affected. Text typed inside formatted text takes its format.
@@ -210,12 +217,16 @@ private:
     bool linkClick(QObject* watched, QEvent* event);
     void selectionUpdated();
     void restyleFormatBacks(const QColor& colour);
+    void recolourFormats(const QColor& colour);
+    // The format style that SelFont and SelColor describe, or -1 for the base font.
+    int selFormatStyle() const;
     void keepFormatOfStart();
 
     QsciScintilla* m_sci;
     QProgressBar* m_loadProgress = nullptr;
     double m_rightMargin;
     QColor m_textColour;
+    QColor m_linkColour;
     QList<QKeySequence> m_menuShortcuts;
     // Where the selection started when SelChange was last sent (a byte position).
     long m_lastSelStart = 0;

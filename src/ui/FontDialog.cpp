@@ -5,7 +5,9 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -23,6 +25,8 @@ FontDialog::FontDialog(QWidget* owner, const CommonDialog::FontChoice& choice)
     // Esc in the chooser would close only the chooser, leaving this dialog empty around it: it
     // cancels the whole dialog instead.
     connect(m_fonts, &QDialog::rejected, this, &QDialog::reject);
+    // Enter in its lists accepts the chooser itself: that is OK for the whole dialog.
+    connect(m_fonts, &QDialog::accepted, this, &QDialog::accept);
     QFont font = m_fonts->currentFont();
     if (!choice.name.isEmpty())
         font.setFamily(choice.name);
@@ -61,6 +65,28 @@ FontDialog::FontDialog(QWidget* owner, const CommonDialog::FontChoice& choice)
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+    // Enter is OK's wherever the focus is; the colour button opens its picker with Space or a click.
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    if (m_colourButton)
+        m_colourButton->setAutoDefault(false);
+    // Elsewhere in the chooser Enter would find no button of its own to press: it is taken here.
+    m_fonts->installEventFilter(this);
+    // The keyboard starts in the list of font families.
+    if (QListView* families = m_fonts->findChild<QListView*>())
+        families->setFocus();
+}
+
+bool FontDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_fonts && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void FontDialog::showColour()
