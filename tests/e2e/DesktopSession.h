@@ -178,11 +178,15 @@ public:
                 environment.insert(it.key(), it.value());
         }
         m_process.setProcessEnvironment(environment);
-        m_process.setWorkingDirectory(xdg);
+        m_process.setWorkingDirectory(m_workingDirectory.isEmpty() ? xdg : m_workingDirectory);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.start(m_program, arguments);
         return m_process.waitForStarted(10000);
     }
+
+    // The folder the program starts in (its own scratch folder unless set), where names given
+    // on its command line are found.
+    void setWorkingDirectory(const QString& folder) { m_workingDirectory = folder; }
 
     qint64 pid() const { return m_process.processId(); }
     bool running() const { return m_process.state() == QProcess::Running; }
@@ -304,6 +308,7 @@ private:
     QString m_home;
     QString m_program;
     QTemporaryDir m_scratch;
+    QString m_workingDirectory;
     QProcess m_process;
     QByteArray m_output;
 };
