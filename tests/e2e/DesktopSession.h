@@ -255,11 +255,13 @@ public:
         m_display.xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
     }
 
-    // Presses keys (xdotool names, "ctrl+s", "Return") in the window.
+    // Presses keys (xdotool names, "ctrl+s", "Return") in the window; several, one after the
+    // other, when separated by blanks ("Tab Tab space").
     void key(const QString& id, const QString& keys) const
     {
         focus(id);
-        m_display.xdo({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40"), keys});
+        m_display.xdo(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} +
+                      keys.split(QLatin1Char(' '), Qt::SkipEmptyParts));
     }
 
     // Types text into the window, one key press per character.
