@@ -84,6 +84,12 @@ public:
     RunningApp app;
 };
 
+// The six label buttons in the order DoColors numbers them.
+inline QList<LabelButton*> labelButtons(frmFind& d)
+{
+    return {d.lblFind, d.lblFindNext, d.lblReplace, d.lblReplaceAll, d.lblUndo, d.lblCancel};
+}
+
 inline QString cannotUndoPrompt()
 {
     return QStringList{
