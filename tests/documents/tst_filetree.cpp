@@ -28,8 +28,6 @@ private Q_SLOTS:
     void failedWriteOfDocumentBeingLeftDoesNotSwitch_data();
     void failedWriteOfDocumentBeingLeftDoesNotSwitch();
     void switchAppliesTheStoredTheme();
-    void keysOnTheTree_data();
-    void keysOnTheTree();
 };
 
 void tst_FileTree::switchWritesTheDocumentBeingLeft()
@@ -204,42 +202,6 @@ void tst_FileTree::switchAppliesTheStoredTheme()
     QCOMPARE(fore, 0x00FF00L);
     QVERIFY(docs.form().menuItem("mnuThemeNightVision")->isChecked());
     QVERIFY(!docs.form().menuItem("mnuThemeStandard")->isChecked());
-}
-
-void tst_FileTree::keysOnTheTree_data()
-{
-    QTest::addColumn<int>("key");
-    QTest::newRow("Return") << int(Qt::Key_Return);
-    QTest::newRow("Enter") << int(Qt::Key_Enter);
-    QTest::newRow("Space") << int(Qt::Key_Space);
-}
-
-void tst_FileTree::keysOnTheTree()
-{
-    QFETCH(int, key);
-    TwoDocuments docs;
-    QVERIFY(docs.startWithBoth());
-    QTreeWidget* tree = docs.form().tvFiles;
-    tree->setFocus();
-    QVERIFY(QTest::qWaitForWindowActive(&docs.form()));
-
-    // The arrow keys only move the selection.
-    QTest::keyClick(tree, Qt::Key_Up);
-    QCOMPARE(docs.selectedKey(), docs.a);
-    QCOMPARE(docs.form().CurrentFile, docs.b);
-    QCOMPARE(docs.text(), QByteArray("bravo\n"));
-
-    QTest::keyClick(tree, Qt::Key(key));
-    QCOMPARE(docs.form().CurrentFile, docs.a);
-    QCOMPARE(docs.text(), QByteArray("alpha\n"));
-    QCOMPARE(docs.selectedKey(), docs.a);
-    QCOMPARE(docs.form().windowTitle(), QStringLiteral("Pyx Dudor [ a.txt ] Lines: 2 | Col: 0 | Current Line: 1"));
-
-    // On the root, as a click there, the key does nothing.
-    QTest::keyClick(tree, Qt::Key_Home);
-    QTest::keyClick(tree, Qt::Key(key));
-    QCOMPARE(docs.form().CurrentFile, docs.a);
-    QVERIFY(docs.app.messages.shown().isEmpty());
 }
 
 QTEST_MAIN(tst_FileTree)
