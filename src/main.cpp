@@ -22,7 +22,8 @@ int main(int argc, char* argv[])
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    const QString program = argc > 0 ? QFileInfo(QString::fromLocal8Bit(argv[0])).fileName() : QStringLiteral("pyx-dudor");
+    const QString program =
+        argc > 0 ? QFileInfo(QString::fromLocal8Bit(argv[0])).fileName() : QStringLiteral("pyx-dudor");
     const CommandLine::Parsed parsed = CommandLine::Parse(arguments);
     switch (parsed.action) {
     case CommandLine::Action::Help:

@@ -30,6 +30,9 @@ double Ratio(const QColor& a, const QColor& b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-bool Readable(const QColor& text, const QColor& background) { return Ratio(text, background) >= kLeastReadable; }
+bool Readable(const QColor& text, const QColor& background)
+{
+    return Ratio(text, background) >= kLeastReadable;
+}
 
 } // namespace Contrast

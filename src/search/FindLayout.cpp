@@ -8,7 +8,10 @@ constexpr double kTwipsPerInch = 1440.0;
 // The room kept between a moved window and the match.
 constexpr int kGap = 8;
 
-int pixels(double twips, double dpi) { return int(std::lround(twips * dpi / kTwipsPerInch)); }
+int pixels(double twips, double dpi)
+{
+    return int(std::lround(twips * dpi / kTwipsPerInch));
+}
 } // namespace
 
 namespace FindLayout {
@@ -42,8 +45,10 @@ QPoint ClearOf(const QRect& frame, const QRect& match, const QRect& screen)
     if (!frame.intersects(match))
         return frame.topLeft();
     const auto fits = [&screen](const QRect& place) { return screen.contains(place); };
-    const int x = std::clamp(frame.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - frame.width()));
-    const int y = std::clamp(frame.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - frame.height()));
+    const int x =
+        std::clamp(frame.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - frame.width()));
+    const int y =
+        std::clamp(frame.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - frame.height()));
     QList<QRect> places{frame.translated(x - frame.x(), match.bottom() + 1 + kGap - frame.y()),
                         frame.translated(x - frame.x(), match.top() - kGap - frame.height() - frame.y())};
     // The nearer of below and above first.

@@ -146,8 +146,8 @@ void frmFind::createControls()
     lblUndo->setEnabled(false);
 
     // The fields and boxes first, then the commands row by row.
-    const QList<QWidget*> order{Text1,       Text2,         Check1,        Check2,  lblFind,
-                                lblFindNext, lblReplace,    lblReplaceAll, lblUndo, lblCancel};
+    const QList<QWidget*> order{Text1,       Text2,      Check1,        Check2,  lblFind,
+                                lblFindNext, lblReplace, lblReplaceAll, lblUndo, lblCancel};
     for (int i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order.at(i), order.at(i + 1));
 }

@@ -34,7 +34,10 @@ bool samePatterns(QStringList a, QStringList b)
     return !a.isEmpty() && a == b;
 }
 
-bool isFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
+bool isFolder(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
 
 } // namespace
 

@@ -28,9 +28,12 @@ void tst_CommandLine::parse_data()
     QTest::newRow("--help") << QStringList{"--help"} << A::Help << -1 << QStringList();
     QTest::newRow("-h") << QStringList{"-h"} << A::Help << -1 << QStringList();
     QTest::newRow("--version") << QStringList{"--version"} << A::Version << -1 << QStringList();
-    QTest::newRow("--version with more") << QStringList{"--version", "x"} << A::Version << -1 << QStringList();
-    QTest::newRow("-- --version") << QStringList{"--", "--version"} << A::Run << 0 << QStringList{"--version"};
-    QTest::newRow("-- -h with blanks") << QStringList{"--", "-h", "file"} << A::Run << 0 << QStringList{"-h", "file"};
+    QTest::newRow("--version with more")
+        << QStringList{"--version", "x"} << A::Version << -1 << QStringList();
+    QTest::newRow("-- --version") << QStringList{"--", "--version"} << A::Run << 0
+                                  << QStringList{"--version"};
+    QTest::newRow("-- -h with blanks")
+        << QStringList{"--", "-h", "file"} << A::Run << 0 << QStringList{"-h", "file"};
     QTest::newRow("-- alone") << QStringList{"--"} << A::Run << 0 << QStringList();
     QTest::newRow("an option later is part of the name")
         << QStringList{"notes", "--help"} << A::Run << -1 << QStringList();

@@ -274,7 +274,8 @@ void tst_Themes::linksReadOnEveryTheme()
     long drawn = -1;
     for (int indicator = 0; indicator <= 35; ++indicator)
         if (sci->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, indicator, position) &&
-            sci->SendScintilla(QsciScintillaBase::SCI_INDICGETSTYLE, indicator) == QsciScintillaBase::INDIC_TEXTFORE)
+            sci->SendScintilla(QsciScintillaBase::SCI_INDICGETSTYLE, indicator) ==
+                QsciScintillaBase::INDIC_TEXTFORE)
             drawn = sci->SendScintilla(QsciScintillaBase::SCI_INDICGETFORE, indicator);
     QTRY_VERIFY(drawn >= 0 || (QCoreApplication::processEvents(), false));
     QCOMPARE(drawn, bgr(link.rgb() & 0xFFFFFF));

@@ -11,7 +11,9 @@ using Keys = QList<QPair<int, int>>; // key, modifiers
 
 QString documentCaption(int column, int line)
 {
-    return QStringLiteral("Pyx Dudor [ doc.txt ] Lines: 3 | Col: %1 | Current Line: %2").arg(column).arg(line);
+    return QStringLiteral("Pyx Dudor [ doc.txt ] Lines: 3 | Col: %1 | Current Line: %2")
+        .arg(column)
+        .arg(line);
 }
 
 void press(frmMain& form, const Keys& keys)
@@ -39,19 +41,20 @@ void tst_CaretCaption::followsKeysThatMoveTheCaret_data()
     QTest::addColumn<int>("line");
     const int none = Qt::NoModifier;
     QTest::newRow("Down") << Keys{{Qt::Key_Down, none}} << 0 << 2;
-    QTest::newRow("Down, Right, Right") << Keys{{Qt::Key_Down, none}, {Qt::Key_Right, none}, {Qt::Key_Right, none}}
-                                        << 2 << 2;
+    QTest::newRow("Down, Right, Right")
+        << Keys{{Qt::Key_Down, none}, {Qt::Key_Right, none}, {Qt::Key_Right, none}} << 2 << 2;
     QTest::newRow("End") << Keys{{Qt::Key_End, none}} << 3 << 1;
-    QTest::newRow("Down, End, Home") << Keys{{Qt::Key_Down, none}, {Qt::Key_End, none}, {Qt::Key_Home, none}} << 0
-                                     << 2;
+    QTest::newRow("Down, End, Home") << Keys{{Qt::Key_Down, none}, {Qt::Key_End, none}, {Qt::Key_Home, none}}
+                                     << 0 << 2;
     QTest::newRow("Page Down") << Keys{{Qt::Key_PageDown, none}} << 4 << 3;
     QTest::newRow("Ctrl+End") << Keys{{Qt::Key_End, int(Qt::ControlModifier)}} << 4 << 3;
-    QTest::newRow("Ctrl+End, Home") << Keys{{Qt::Key_End, int(Qt::ControlModifier)}, {Qt::Key_Home, none}} << 0 << 3;
+    QTest::newRow("Ctrl+End, Home") << Keys{{Qt::Key_End, int(Qt::ControlModifier)}, {Qt::Key_Home, none}}
+                                    << 0 << 3;
     // The caption shows where the selection starts.
-    QTest::newRow("Ctrl+End, Shift+Up") << Keys{{Qt::Key_End, int(Qt::ControlModifier)}, {Qt::Key_Up, int(Qt::ShiftModifier)}}
-                                        << 4 << 2;
-    QTest::newRow("Shift+End keeps the start") << Keys{{Qt::Key_Down, none}, {Qt::Key_End, int(Qt::ShiftModifier)}} << 0
-                                               << 2;
+    QTest::newRow("Ctrl+End, Shift+Up")
+        << Keys{{Qt::Key_End, int(Qt::ControlModifier)}, {Qt::Key_Up, int(Qt::ShiftModifier)}} << 4 << 2;
+    QTest::newRow("Shift+End keeps the start")
+        << Keys{{Qt::Key_Down, none}, {Qt::Key_End, int(Qt::ShiftModifier)}} << 0 << 2;
 }
 
 void tst_CaretCaption::followsKeysThatMoveTheCaret()

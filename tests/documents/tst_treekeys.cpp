@@ -38,7 +38,8 @@ void tst_TreeKeys::keysOnTheTree()
     QCOMPARE(docs.form().CurrentFile, docs.a);
     QCOMPARE(docs.text(), QByteArray("alpha\n"));
     QCOMPARE(docs.selectedKey(), docs.a);
-    QCOMPARE(docs.form().windowTitle(), QStringLiteral("Pyx Dudor [ a.txt ] Lines: 2 | Col: 0 | Current Line: 1"));
+    QCOMPARE(docs.form().windowTitle(),
+             QStringLiteral("Pyx Dudor [ a.txt ] Lines: 2 | Col: 0 | Current Line: 1"));
 
     // On the root, as a click there, the key does nothing.
     QTest::keyClick(tree, Qt::Key_Home);

@@ -58,12 +58,16 @@ void tst_E2eCommandLine::answeredWithoutAWindow_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QString>("out");      // the start of what it prints on standard output
-    QTest::addColumn<QString>("err");      // a part of what it prints on standard error
-    QTest::newRow("--help") << QStringList{"--help"} << 0 << "Usage: pyx-dudor [FILE]\n" << "";
-    QTest::newRow("-h") << QStringList{"-h"} << 0 << "Usage: pyx-dudor [FILE]\n" << "";
-    QTest::newRow("--version") << QStringList{"--version"} << 0 << "pyx-dudor " PYX_VERSION "\n" << "";
-    QTest::newRow("unknown option") << QStringList{"--verson"} << 2 << "" << "unknown option --verson";
+    QTest::addColumn<QString>("out"); // the start of what it prints on standard output
+    QTest::addColumn<QString>("err"); // a part of what it prints on standard error
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << "Usage: pyx-dudor [FILE]\n"
+                            << "";
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << "Usage: pyx-dudor [FILE]\n"
+                        << "";
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << "pyx-dudor " PYX_VERSION "\n"
+                               << "";
+    QTest::newRow("unknown option") << QStringList{"--verson"} << 2 << ""
+                                    << "unknown option --verson";
 }
 
 void tst_E2eCommandLine::answeredWithoutAWindow()

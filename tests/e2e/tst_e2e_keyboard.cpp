@@ -28,7 +28,8 @@ QString caption(const QString& fileName, int lines, int column, int line)
 
 QString captionOf(const QString& fileName)
 {
-    return QStringLiteral("Pyx Dudor \\[ ") + QRegularExpression::escape(fileName) + QStringLiteral(" \\] .*");
+    return QStringLiteral("Pyx Dudor \\[ ") + QRegularExpression::escape(fileName) +
+           QStringLiteral(" \\] .*");
 }
 
 } // namespace
@@ -75,7 +76,10 @@ void tst_E2eKeyboard::initTestCase()
     QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 
-void tst_E2eKeyboard::init() { m_home = std::make_unique<TempAppFolder>(); }
+void tst_E2eKeyboard::init()
+{
+    m_home = std::make_unique<TempAppFolder>();
+}
 
 void tst_E2eKeyboard::cleanup()
 {
@@ -164,15 +168,20 @@ void tst_E2eKeyboard::captionFollowsTheCaretKeys()
     DesktopProgram& program = *m_program;
     QVERIFY(program.waitForCaption(main, caption(QStringLiteral("a.txt"), 3, 0, 1)));
     program.key(main, QStringLiteral("Down"));
-    QVERIFY2(program.waitForCaption(main, caption(QStringLiteral("a.txt"), 3, 0, 2)), qPrintable(program.caption(main)));
+    QVERIFY2(program.waitForCaption(main, caption(QStringLiteral("a.txt"), 3, 0, 2)),
+             qPrintable(program.caption(main)));
     program.key(main, QStringLiteral("End"));
-    QVERIFY2(program.waitForCaption(main, caption(QStringLiteral("a.txt"), 3, 9, 2)), qPrintable(program.caption(main)));
+    QVERIFY2(program.waitForCaption(main, caption(QStringLiteral("a.txt"), 3, 9, 2)),
+             qPrintable(program.caption(main)));
     program.key(main, QStringLiteral("ctrl+End"));
-    QVERIFY2(program.waitForCaption(main, caption(QStringLiteral("a.txt"), 3, 4, 3)), qPrintable(program.caption(main)));
+    QVERIFY2(program.waitForCaption(main, caption(QStringLiteral("a.txt"), 3, 4, 3)),
+             qPrintable(program.caption(main)));
     program.key(main, QStringLiteral("Prior Home"));
-    QVERIFY2(program.waitForCaption(main, caption(QStringLiteral("a.txt"), 3, 0, 1)), qPrintable(program.caption(main)));
+    QVERIFY2(program.waitForCaption(main, caption(QStringLiteral("a.txt"), 3, 0, 1)),
+             qPrintable(program.caption(main)));
     program.key(main, QStringLiteral("Right Right"));
-    QVERIFY2(program.waitForCaption(main, caption(QStringLiteral("a.txt"), 3, 2, 1)), qPrintable(program.caption(main)));
+    QVERIFY2(program.waitForCaption(main, caption(QStringLiteral("a.txt"), 3, 2, 1)),
+             qPrintable(program.caption(main)));
     program.key(main, QStringLiteral("ctrl+q"));
     QVERIFY(program.waitForCleanExit());
 }
@@ -201,16 +210,19 @@ void tst_E2eKeyboard::treeSwitchesOnEnterAndSpace()
     const QRect window = program.geometry(main);
     program.click(main, 40, window.height() - 40);
     QTest::qWait(300);
-    QVERIFY2(program.waitForCaptionMatching(main, captionOf(QStringLiteral("b.txt"))), qPrintable(program.caption(main)));
+    QVERIFY2(program.waitForCaptionMatching(main, captionOf(QStringLiteral("b.txt"))),
+             qPrintable(program.caption(main)));
     // Up selects a.txt and only selects it; Return switches to it.
     program.key(main, QStringLiteral("Up"));
     QTest::qWait(300);
     QVERIFY(program.waitForCaptionMatching(main, captionOf(QStringLiteral("b.txt"))));
     program.key(main, QStringLiteral("Return"));
-    QVERIFY2(program.waitForCaptionMatching(main, captionOf(QStringLiteral("a.txt"))), qPrintable(program.caption(main)));
+    QVERIFY2(program.waitForCaptionMatching(main, captionOf(QStringLiteral("a.txt"))),
+             qPrintable(program.caption(main)));
     // Down and Space: back to b.txt.
     program.key(main, QStringLiteral("Down space"));
-    QVERIFY2(program.waitForCaptionMatching(main, captionOf(QStringLiteral("b.txt"))), qPrintable(program.caption(main)));
+    QVERIFY2(program.waitForCaptionMatching(main, captionOf(QStringLiteral("b.txt"))),
+             qPrintable(program.caption(main)));
     program.key(main, QStringLiteral("ctrl+q"));
     QVERIFY(program.waitForCleanExit());
 }
@@ -261,7 +273,9 @@ void tst_E2eKeyboard::intervalDialogWithKeys()
     program.type(dialog, QStringLiteral("7"));
     program.key(dialog, QStringLiteral("Return"));
     QVERIFY(program.waitForWindowGone(dialog));
-    QVERIFY(WaitUntil([] { return setting(QStringLiteral("Settings"), QStringLiteral("AutoSaveMins")) == QLatin1String("7"); }));
+    QVERIFY(WaitUntil([] {
+        return setting(QStringLiteral("Settings"), QStringLiteral("AutoSaveMins")) == QLatin1String("7");
+    }));
 
     // Esc cancels.
     program.key(main, QStringLiteral("ctrl+F2"));
@@ -281,7 +295,9 @@ void tst_E2eKeyboard::intervalDialogWithKeys()
     program.type(dialog, QStringLiteral("9"));
     program.key(dialog, QStringLiteral("Tab space"));
     QVERIFY(program.waitForWindowGone(dialog));
-    QVERIFY(WaitUntil([] { return setting(QStringLiteral("Settings"), QStringLiteral("AutoSaveMins")) == QLatin1String("9"); }));
+    QVERIFY(WaitUntil([] {
+        return setting(QStringLiteral("Settings"), QStringLiteral("AutoSaveMins")) == QLatin1String("9");
+    }));
     program.key(main, QStringLiteral("ctrl+q"));
     QVERIFY(program.waitForCleanExit());
 }

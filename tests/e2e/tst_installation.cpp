@@ -259,7 +259,8 @@ void tst_Installation::debianPackage()
     QTemporaryDir out;
     const QString cpack = QFileInfo(cmakeOfThisBuild()).absolutePath() + QStringLiteral("/cpack");
     QVERIFY(!runTool(QFileInfo(cpack).isExecutable() ? cpack : QStringLiteral("cpack"),
-                     {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), out.path()}, buildFolder())
+                     {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), out.path()},
+                     buildFolder())
                  .isNull());
     const QStringList debs = QDir(out.path()).entryList({QStringLiteral("pyx-dudor_*.deb")}, QDir::Files);
     QCOMPARE(debs.size(), 1);
@@ -267,13 +268,15 @@ void tst_Installation::debianPackage()
     QVERIFY2(debs.first().startsWith(QStringLiteral("pyx-dudor_" PYX_VERSION "_")), qPrintable(debs.first()));
 
     // Debian's own Qt 6 and QScintilla packages are what it needs.
-    const QString depends =
-        QString::fromUtf8(runTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Depends")}));
-    for (const char* package : {"libqt6widgets6", "libqt6gui6", "libqt6core6", "libqt6printsupport6", "libqscintilla2-qt6-15"})
+    const QString depends = QString::fromUtf8(
+        runTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Depends")}));
+    for (const char* package :
+         {"libqt6widgets6", "libqt6gui6", "libqt6core6", "libqt6printsupport6", "libqscintilla2-qt6-15"})
         QVERIFY2(depends.contains(QLatin1String(package)), qPrintable(depends));
 
     // The installed layout under /usr, nothing else.
-    const QString listing = QString::fromUtf8(runTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), deb}));
+    const QString listing =
+        QString::fromUtf8(runTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), deb}));
     for (const char* path : {"./usr/bin/pyx-dudor", "./usr/share/pyx-dudor/help.html",
                              "./usr/share/applications/pyx-dudor.desktop",
                              "./usr/share/icons/hicolor/scalable/apps/pyx-dudor.svg",
@@ -291,8 +294,8 @@ void tst_Installation::debianPackage()
     const QString missing = MissingDesktopTools();
     if (!missing.isEmpty())
         QSKIP(qPrintable(missing));
-    const QString exec = desktopEntryValue(root.filePath(QStringLiteral("usr/share/applications/pyx-dudor.desktop")),
-                                           QStringLiteral("Exec"));
+    const QString exec = desktopEntryValue(
+        root.filePath(QStringLiteral("usr/share/applications/pyx-dudor.desktop")), QStringLiteral("Exec"));
     const QStringList command = exec.split(QLatin1Char(' '));
     QCOMPARE(command.value(1), QStringLiteral("%f"));
     XDisplay display;
@@ -306,7 +309,8 @@ void tst_Installation::debianPackage()
     file.close();
     DesktopProgram program(display, home.path(), bin + QLatin1Char('/') + command.first());
     QVERIFY(program.start({document}));
-    const QString main = program.waitForWindow(QRegularExpression::escape(QStringLiteral("Pyx Dudor [ note.txt ] Lines: 2 | Col: 0 | Current Line: 1")));
+    const QString main = program.waitForWindow(QRegularExpression::escape(
+        QStringLiteral("Pyx Dudor [ note.txt ] Lines: 2 | Col: 0 | Current Line: 1")));
     QVERIFY2(!main.isEmpty(), program.output().constData());
     program.key(main, QStringLiteral("ctrl+q"));
     QVERIFY(program.waitForCleanExit());

@@ -185,7 +185,10 @@ void tst_FindDialog::captionsFitTheirFont()
         const QFontMetrics metrics = label->fontMetrics();
         const int text = metrics.horizontalAdvance(label->shownText());
         QVERIFY2(label->width() >= text + 4 && label->height() >= metrics.height(),
-                 qPrintable(QStringLiteral("%1: %2 px for %3 px of text").arg(label->objectName()).arg(label->width()).arg(text)));
+                 qPrintable(QStringLiteral("%1: %2 px for %3 px of text")
+                                .arg(label->objectName())
+                                .arg(label->width())
+                                .arg(text)));
     }
     // Nothing lies outside the dialog.
     for (QWidget* control : d.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
@@ -309,7 +312,8 @@ void tst_FindDialog::dialogMovesOffTheMatch()
     QWidget* view = editor.editorWidget()->viewport();
     const QPoint at = editor.PointFromChar(d.FoundPos);
     QVERIFY(view->rect().contains(at));
-    const QRect match(view->mapToGlobal(at), QSize(editor.PointFromChar(d.FoundPos + 6).x() - at.x(), editor.LineHeightPixels()));
+    const QRect match(view->mapToGlobal(at),
+                      QSize(editor.PointFromChar(d.FoundPos + 6).x() - at.x(), editor.LineHeightPixels()));
 
     // Put right over the match, the dialog moves off it when Find Next finds it again.
     d.move(match.topLeft() - QPoint(10, 10));

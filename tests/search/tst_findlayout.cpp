@@ -27,8 +27,10 @@ void tst_FindLayout::scaleToFit_data()
     QTest::newRow("fits: no growth") << QList<FindLayout::Fit>{{inch, QSize(90, 20)}} << 96.0 << 1.0;
     QTest::newRow("wider caption") << QList<FindLayout::Fit>{{inch, QSize(120, 20)}} << 96.0 << 1.25;
     QTest::newRow("the neediest control counts")
-        << QList<FindLayout::Fit>{{inch, QSize(120, 0)}, {QRectF(0, 0, 720, 720), QSize(0, 72)}} << 96.0 << 1.5;
-    QTest::newRow("same caption at 144 DPI fits") << QList<FindLayout::Fit>{{inch, QSize(120, 20)}} << 144.0 << 1.0;
+        << QList<FindLayout::Fit>{{inch, QSize(120, 0)}, {QRectF(0, 0, 720, 720), QSize(0, 72)}} << 96.0
+        << 1.5;
+    QTest::newRow("same caption at 144 DPI fits")
+        << QList<FindLayout::Fit>{{inch, QSize(120, 20)}} << 144.0 << 1.0;
     QTest::newRow("nothing needed") << QList<FindLayout::Fit>{{inch, QSize()}} << 96.0 << 1.0;
 }
 
@@ -52,14 +54,16 @@ void tst_FindLayout::clearOf_data()
     QTest::addColumn<QRect>("match");
     QTest::addColumn<QPoint>("place");
     // A 1000 x 800 screen, a dialog of 400 x 100 and a match of 60 x 16.
-    QTest::newRow("covers nothing: stays") << QRect(100, 100, 400, 100) << QRect(100, 300, 60, 16) << QPoint(100, 100);
+    QTest::newRow("covers nothing: stays")
+        << QRect(100, 100, 400, 100) << QRect(100, 300, 60, 16) << QPoint(100, 100);
     QTest::newRow("covers it: just below, the nearer side")
         << QRect(100, 100, 400, 100) << QRect(200, 120, 60, 16) << QPoint(100, 144);
     QTest::newRow("covers it: just above, the nearer side")
         << QRect(100, 300, 400, 100) << QRect(200, 380, 60, 16) << QPoint(100, 272);
     QTest::newRow("no room below: above")
         << QRect(100, 680, 400, 100) << QRect(200, 700, 60, 16) << QPoint(100, 592);
-    QTest::newRow("no room above: below") << QRect(100, 0, 400, 100) << QRect(200, 20, 60, 16) << QPoint(100, 44);
+    QTest::newRow("no room above: below")
+        << QRect(100, 0, 400, 100) << QRect(200, 20, 60, 16) << QPoint(100, 44);
     QTest::newRow("a tall match: beside it")
         << QRect(100, 100, 400, 100) << QRect(200, 0, 60, 800) << QPoint(268, 100);
 }
