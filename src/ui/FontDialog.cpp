@@ -32,6 +32,11 @@ FontDialog::FontDialog(QWidget* owner, const CommonDialog::FontChoice& choice)
         font.setFamily(choice.name);
     if (choice.size > 0)
         font.setPointSizeF(choice.size);
+    // A family the system lacks (Verdana, the standard font, on many Linux desktops) is drawn in
+    // another: the chooser, which lists only what is installed, opens on that one, not on the
+    // first family of its list.
+    if (!QFontDatabase::families().contains(font.family(), Qt::CaseInsensitive))
+        font.setFamily(QFontInfo(font).family());
     font.setBold(choice.bold);
     font.setItalic(choice.italic);
     font.setStrikeOut(choice.strikethru);

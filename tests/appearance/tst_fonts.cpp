@@ -77,6 +77,7 @@ private Q_SLOTS:
     void setFontFormatsAllTheText();
     void cancelChangesNothing();
     void dialogOpensOnTheCurrentFont();
+    void realDialogOpensOnAFamilyThatIsDrawn();
     void realDialogFromTheKeyboard_data();
     void realDialogFromTheKeyboard();
     void savedFontIsTheBaseFontAfterARestart_data();
@@ -219,6 +220,24 @@ void tst_Fonts::dialogOpensOnTheCurrentFont()
     QCOMPARE(second.size, 10.0);
     QVERIFY(second.bold && !second.italic);
     QCOMPARE(second.colour, courierBold().colour);
+}
+
+void tst_Fonts::realDialogOpensOnAFamilyThatIsDrawn()
+{
+    // The standard font where the system has none of that name: the dialog shows what the
+    // editor draws instead, in the same size, not some other family of its list.
+    CommonDialog::FontChoice choice;
+    choice.name = QStringLiteral("No Such Family Anywhere");
+    choice.size = 12;
+    choice.flags = 259;
+    const QString drawn = QFontInfo(QFont(choice.name)).family();
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<FontDialog*>(QApplication::activeModalWidget()))
+            dialog->accept();
+    });
+    QVERIFY(FontDialog::Choose(nullptr, choice));
+    QCOMPARE(choice.name, drawn);
+    QCOMPARE(choice.size, 12.0);
 }
 
 void tst_Fonts::realDialogFromTheKeyboard_data()
