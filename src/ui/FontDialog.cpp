@@ -11,9 +11,32 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <climits>
+
 namespace {
 constexpr int kEffects = 256;
+
+// The chooser finds the style by its name, and guesses wrongly from weight and slant alone (an
+// oblique style for a regular font): the family's style that is slanted as asked, of the weight
+// nearest to regular or bold, at normal width ("Book" rather than "ExtraLight" or "Condensed").
+QString styleFor(const QString& family, bool bold, bool italic)
+{
+    const int wanted = bold ? QFont::Bold : QFont::Normal;
+    QString best;
+    int bestDistance = INT_MAX;
+    for (const QString& style : QFontDatabase::styles(family)) {
+        const QFont candidate = QFontDatabase::font(family, style, 12);
+        if ((candidate.style() != QFont::StyleNormal) != italic)
+            continue;
+        const int distance = qAbs(int(candidate.weight()) - wanted) * 1000 + qAbs(candidate.stretch() - 100);
+        if (distance < bestDistance) {
+            best = style;
+            bestDistance = distance;
+        }
+    }
+    return best;
 }
+} // namespace
 
 FontDialog::FontDialog(QWidget* owner, const CommonDialog::FontChoice& choice)
     : QDialog(owner), m_fonts(new QFontDialog(this)), m_colour(choice.colour)
@@ -41,16 +64,7 @@ FontDialog::FontDialog(QWidget* owner, const CommonDialog::FontChoice& choice)
     font.setItalic(choice.italic);
     font.setStrikeOut(choice.strikethru);
     font.setUnderline(choice.underline);
-    // The chooser finds the style by its name, and guesses wrongly from weight and slant alone
-    // (an oblique style for a regular font): name the family's style that has them.
-    font.setStyleName(QString());
-    for (const QString& style : QFontDatabase::styles(font.family())) {
-        const QFont candidate = QFontDatabase::font(font.family(), style, 12);
-        if (candidate.bold() == choice.bold && (candidate.style() != QFont::StyleNormal) == choice.italic) {
-            font.setStyleName(style);
-            break;
-        }
-    }
+    font.setStyleName(styleFor(font.family(), choice.bold, choice.italic));
     m_fonts->setCurrentFont(font);
 
     auto* layout = new QVBoxLayout(this);

@@ -364,10 +364,13 @@ void tst_Fonts::realDialogGivesBackWhatItShows()
     choice.colour = QColor(1, 2, 3);
     choice.flags = 259;
     const CommonDialog::FontChoice shown = choice;
-    QTimer::singleShot(0, [ok] {
+    QFont opened;
+    QTimer::singleShot(0, [ok, &opened] {
         for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<FontDialog*>(window))
+            if (auto* dialog = qobject_cast<FontDialog*>(window)) {
+                opened = dialog->findChild<QFontDialog*>()->currentFont();
                 ok ? dialog->accept() : dialog->reject();
+            }
     });
     QCOMPARE(FontDialog::Choose(nullptr, choice), ok);
     QCOMPARE(choice.name, shown.name);
@@ -377,6 +380,10 @@ void tst_Fonts::realDialogGivesBackWhatItShows()
     QVERIFY(choice.underline);
     QVERIFY(!choice.strikethru);
     QCOMPARE(choice.colour, shown.colour);
+    // The style shown is the plain one of that weight and slant, not a light or narrow variant.
+    QCOMPARE(opened.weight(), bold ? QFont::Bold : QFont::Normal);
+    QVERIFY2(opened.stretch() == QFont::AnyStretch || opened.stretch() == QFont::Unstretched,
+             qPrintable(QFontDatabase::styleString(opened)));
 }
 
 void tst_Fonts::escapeInTheChooserCancelsTheDialog()
