@@ -1,6 +1,7 @@
 #include "appearance/EditorFonts.h"
 
 #include "app/AppPaths.h"
+#include "appearance/Contrast.h"
 #include "editing/LineGutter.h"
 #include "settings/ShowMessage.h"
 #include "settings/modSettings.h"
@@ -47,6 +48,15 @@ void SetFont(frmMain& form)
     if (gutter)
         form.picLines->hide();
     dialog.Flags = kFontDialogFlags;
+    // The dialog opens on the font and colour of the text at the caret.
+    const QFont current = editor.SelFont();
+    dialog.FontName = current.family();
+    dialog.FontSize = current.pointSizeF();
+    dialog.FontBold = current.bold();
+    dialog.FontItalic = current.italic();
+    dialog.FontStrikethru = current.strikeOut();
+    dialog.FontUnderline = current.underline();
+    dialog.Color = editor.SelColor();
     const bool chosen = dialog.ShowFont();
     if (chosen) {
         QFont font(dialog.FontName);
@@ -56,9 +66,13 @@ void SetFont(frmMain& form)
         font.setItalic(dialog.FontItalic);
         font.setStrikeOut(dialog.FontStrikethru);
         font.setUnderline(dialog.FontUnderline);
+        // A colour lost on the background (black on Nightvision's black) would hide the text: the
+        // theme's text colour is taken instead.
+        const QColor colour =
+            Contrast::Readable(dialog.Color, editor.BackColor()) ? dialog.Color : editor.ForeColor();
         editor.SetSelStart(0);
         editor.SetSelLength(editor.TextLength());
-        editor.SetSelFont(font, dialog.Color);
+        editor.SetSelFont(font, colour);
         editor.SetSelLength(0);
     }
     if (gutter) {

@@ -14,13 +14,15 @@ struct Theme
     const char* menuItem;
     QRgb background;
     QRgb text;
+    // Links stand out from the text and read well on the background.
+    QRgb link;
 };
 
 const Theme kThemes[] = {
-    {"mnuThemeStandard", 0xFFFFFF, 0x000000},
-    {"mnuThemeDOS", 0x000000, 0xFFFFFF},
-    {"mnuThemeDOSEditor", 0x0000FF, 0x000000},
-    {"mnuThemeNightVision", 0x000000, 0x00FF00},
+    {"mnuThemeStandard", 0xFFFFFF, 0x000000, 0x0000FF},
+    {"mnuThemeDOS", 0x000000, 0xFFFFFF, 0x00FFFF},
+    {"mnuThemeDOSEditor", 0x0000FF, 0x000000, 0xFFFF00},
+    {"mnuThemeNightVision", 0x000000, 0x00FF00, 0xFFFF00},
 };
 } // namespace
 
@@ -33,7 +35,9 @@ void ApplyTheme(frmMain& form, int n)
         EditorPane& editor = *form.rtfMain;
         editor.SetSelStart(0);
         editor.SetBackColor(QColor(theme.background));
+        // All of the text, also what Set Font coloured.
         editor.SetSelColor(QColor(theme.text));
+        editor.SetLinkColor(QColor(theme.link));
         editor.SetSelLength(0);
         for (const Theme& other : kThemes)
             form.menuItem(QString::fromLatin1(other.menuItem))->setChecked(&other == &theme);

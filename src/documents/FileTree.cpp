@@ -12,6 +12,7 @@
 #include "ui/frmMain.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QTreeWidget>
 
@@ -42,6 +43,31 @@ void reselectCurrent(frmMain& form)
     if (QTreeWidgetItem* current = form.treeNode(form.CurrentFile))
         form.tvFiles->setCurrentItem(current);
 }
+
+// Takes Enter and Space from the tree before its own handling, in which Space only selects.
+class TreeKeys : public QObject
+{
+public:
+    explicit TreeKeys(frmMain& form) : QObject(form.tvFiles), m_form(form) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        const bool opens = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
+        QTreeWidgetItem* selected = m_form.tvFiles->currentItem();
+        if (!plain || !opens || !selected)
+            return QObject::eventFilter(watched, event);
+        modMain::SwitchToNode(m_form, selected);
+        return true;
+    }
+
+private:
+    frmMain& m_form;
+};
 } // namespace
 
 namespace modMain {
@@ -75,6 +101,11 @@ void SwitchToNode(frmMain& form, QTreeWidgetItem* node)
         form.LastBackupPath = backup;
     modRecent::AddRecentFile(form, target);
     modTheme::LoadTheme(form);
+}
+
+void InstallTreeKeys(frmMain& form)
+{
+    form.tvFiles->installEventFilter(new TreeKeys(form));
 }
 
 void CloseAll(frmMain& form)

@@ -12,6 +12,10 @@ namespace modMain {
 // loads the other. A node whose file is gone offers its backup copy instead.
 void SwitchToNode(frmMain& form, QTreeWidgetItem* node);
 
+// Enter or Space on the tree's selected node switches to it as a click does; the arrow keys only
+// move the selection.
+void InstallTreeKeys(frmMain& form);
+
 // Empties the tree and the editor; offers to save edits not yet in the document's file first.
 void CloseAll(frmMain& form);
 

@@ -4,12 +4,13 @@
 #include "editing/modTimer.h"
 #include "settings/ShowMessage.h"
 #include "settings/modSettings.h"
+#include "ui/ButtonLabel.h"
 
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
-#include <QMouseEvent>
+#include <QKeyEvent>
 
 namespace {
 const QString kMinsKey = QStringLiteral("AutoSaveMins");
@@ -37,6 +38,8 @@ frmAutoSaveInterval::frmAutoSaveInterval(QWidget* owner) : QDialog(owner)
     txtMins = new QComboBox(this);
     txtMins->setObjectName(QStringLiteral("txtMins"));
     txtMins->setEditable(true);
+    // Enter applies what was typed; it must not also add it to the list.
+    txtMins->setInsertPolicy(QComboBox::NoInsert);
     // A flat one-pixel border instead of the sunken frame.
     txtMins->setStyleSheet(QStringLiteral("QComboBox { border: 1px solid #808080; padding: 1px 4px; }"));
     for (int minutes : {1, 2, 3, 4, 5})
@@ -51,10 +54,10 @@ frmAutoSaveInterval::frmAutoSaveInterval(QWidget* owner) : QDialog(owner)
     shApply->setFrameShape(QFrame::Box);
     auto* frameLayout = new QGridLayout(shApply);
     frameLayout->setContentsMargins(8, 2, 8, 2);
-    lblApply = new QLabel(QStringLiteral("Apply"), shApply);
+    lblApply = new ButtonLabel(QStringLiteral("Apply"), shApply);
     lblApply->setObjectName(QStringLiteral("lblApply"));
     lblApply->setCursor(Qt::PointingHandCursor);
-    lblApply->installEventFilter(this);
+    connect(lblApply, &ButtonLabel::Clicked, this, &frmAutoSaveInterval::Apply);
     frameLayout->addWidget(lblApply);
     layout->addWidget(shApply, 2, 2);
 
@@ -85,12 +88,14 @@ void frmAutoSaveInterval::Apply()
     txtMins->setFocus();
 }
 
-bool frmAutoSaveInterval::eventFilter(QObject* watched, QEvent* event)
+void frmAutoSaveInterval::keyPressEvent(QKeyEvent* event)
 {
-    if (watched == lblApply && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    // Enter in the box applies, as a default button would; Esc cancels (the dialog's own handling).
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        event->accept();
         Apply();
-        return true;
+        return;
     }
-    return QDialog::eventFilter(watched, event);
+    QDialog::keyPressEvent(event);
 }

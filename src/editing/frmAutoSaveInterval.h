@@ -1,12 +1,13 @@
 #pragma once
 
+#include "ui/ButtonLabel.h"
+
 #include <QDialog>
 
 class QComboBox;
-class QLabel;
 
 // The auto-save interval dialog: an editable list of minutes and an Apply label that stores a
-// number that is not 0, or says why it cannot.
+// number that is not 0, or says why it cannot. Enter applies, Esc cancels, Tab reaches Apply.
 class frmAutoSaveInterval : public QDialog
 {
     Q_OBJECT
@@ -15,11 +16,11 @@ public:
     explicit frmAutoSaveInterval(QWidget* owner);
 
     QComboBox* txtMins;
-    QLabel* lblApply;
+    ButtonLabel* lblApply;
 
     // The Apply label's click: stores the typed interval and closes, or reports it and stays open.
     void Apply();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };

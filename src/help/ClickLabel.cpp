@@ -2,7 +2,7 @@
 
 #include <QMouseEvent>
 
-ClickLabel::ClickLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
+ClickLabel::ClickLabel(const QString& text, QWidget* parent) : ButtonLabel(text, parent)
 {
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
@@ -16,11 +16,4 @@ void ClickLabel::mouseMoveEvent(QMouseEvent* event)
     // The move is the label's: left ignored, it would reach the dialog as a move over its
     // background, which takes the hover effect away again at once.
     event->accept();
-}
-
-void ClickLabel::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        Q_EMIT Clicked();
-    QLabel::mouseReleaseEvent(event);
 }

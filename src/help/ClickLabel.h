@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QLabel>
+#include "ui/ButtonLabel.h"
 
-// A label used as a button: it reports the mouse moving over it and a left click.
-class ClickLabel : public QLabel
+// A label button of the help dialogs: runs on a click, on Space or Enter when it has the focus,
+// and on its access key; reports the mouse moving over it.
+class ClickLabel : public ButtonLabel
 {
     Q_OBJECT
 
@@ -12,9 +13,7 @@ public:
 
 Q_SIGNALS:
     void Hovered();
-    void Clicked();
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 };

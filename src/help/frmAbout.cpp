@@ -81,6 +81,8 @@ frmAbout::frmAbout(QWidget* owner) : QDialog(owner)
     });
     connect(lblClose, &ClickLabel::Clicked, this, &QDialog::accept);
     connect(lblCopyright, &ClickLabel::Clicked, this, [] { Shell::Open(WebLinks::HomePage()); });
+    // Enter closes the dialog from the start, as its default button would.
+    lblClose->setFocus();
 
     adjustSize();
 }

@@ -40,6 +40,8 @@ frmDeclaration::frmDeclaration(QWidget* owner) : QDialog(owner)
         shClose->setPalette(p);
     });
     connect(lblClose, &ClickLabel::Clicked, this, &QDialog::accept);
+    // Enter closes the dialog from the start, as its default button would.
+    lblClose->setFocus();
     resize(420, 240);
 }
 

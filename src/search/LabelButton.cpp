@@ -24,12 +24,12 @@ void FilledShape::paintEvent(QPaintEvent*)
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
-LabelButton::LabelButton(const QString& caption, QWidget* parent) : QLabel(caption, parent)
+LabelButton::LabelButton(const QString& caption, QWidget* parent) : ButtonLabel(caption, parent)
 {
     setAlignment(Qt::AlignCenter);
     setAutoFillBackground(false);
-    setFocusPolicy(Qt::NoFocus);
-    setTextFormat(Qt::PlainText);
+    // Tab reaches it; a click leaves the focus in the field the person is typing in.
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setMouseTracking(true);
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -58,20 +58,4 @@ void LabelButton::mouseMoveEvent(QMouseEvent* event)
     // Accepted here so that the dialog below does not also see the move as one over its background.
     event->accept();
     Q_EMIT MouseMoved();
-}
-
-void LabelButton::mousePressEvent(QMouseEvent* event)
-{
-    m_pressed = event->button() == Qt::LeftButton;
-    event->accept();
-}
-
-void LabelButton::mouseReleaseEvent(QMouseEvent* event)
-{
-    const bool click =
-        m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    m_pressed = false;
-    event->accept();
-    if (click)
-        Q_EMIT Clicked();
 }

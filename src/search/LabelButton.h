@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ui/ButtonLabel.h"
+
 #include <QColor>
-#include <QLabel>
 
 // A filled rectangle drawn behind a label button, with a thin outline. It takes no mouse events:
 // the pointer over it is over the dialog's background.
@@ -23,9 +24,10 @@ private:
     QColor m_fill;
 };
 
-// A label used as a button: centred caption on a transparent background, a pointing-hand cursor,
-// no keyboard focus. Reports clicks and the mouse moving over it.
-class LabelButton : public QLabel
+// A label button of the Find and Replace dialog: centred caption on a transparent background, a
+// pointing-hand cursor. Runs on a click, on Space or Enter once Tab has brought the focus to it,
+// and on its access key. Reports the mouse moving over it.
+class LabelButton : public ButtonLabel
 {
     Q_OBJECT
 
@@ -37,14 +39,8 @@ public:
     void setTextColor(const QColor& colour);
 
 Q_SIGNALS:
-    void Clicked();
     void MouseMoved();
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    bool m_pressed = false;
 };

@@ -14,7 +14,9 @@ class frmMain;
 
 // The Find and Replace dialog: modeless, owned by the main window, at most one at a time. It holds
 // the inputs of the search and replace engine and six commands drawn as labels on filled
-// rectangles, reached with the mouse only. Closing it discards it with all its state.
+// rectangles. Everything in it works from the keyboard too: Tab reaches every control, the
+// captions' access keys work, Enter searches and Esc closes. Closing it discards it with all its
+// state.
 class frmFind : public QDialog
 {
     Q_OBJECT
@@ -53,6 +55,13 @@ public:
     // 5 Undo, 6 Cancel) and returns every other one to plain; any other value means none.
     void DoColors(int valOpt);
 
+    // How much the twips layout was grown for the captions to fit the font in use (1: not at all).
+    double layoutScale() const { return m_scale; }
+    // Enter in the dialog: Find Next once the search text was found, else Find.
+    void SearchFromEnter();
+    // Moves the dialog off the editor's selection when it covers it.
+    void KeepClearOfSelection();
+
     static const QColor BackColor;
 
 protected:
@@ -67,6 +76,13 @@ private:
     // A label button and its rectangle; index is the label's number for DoColors.
     LabelButton* addLabelButton(int index, const QString& name, const QString& caption, double left,
                                 double top, FilledShape** shape, std::function<void()> command);
+    // Runs a command that searches; afterwards the match, if any, is kept clear of the dialog.
+    void search(void (*command)(frmFind&));
+    // Places every control at its twips rectangle, grown as the captions need.
+    void layOut();
 
     frmMain& m_owner;
+    double m_scale = 1.0;
+    // True while the search text and options, as they stand, have found a match.
+    bool m_found = false;
 };

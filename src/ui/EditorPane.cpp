@@ -78,13 +78,28 @@ EditorPane::EditorPane(QWidget* parent)
             EditorAccessible::CaretMoved(m_sci, CaretPosition());
         Q_EMIT ViewChanged();
     });
-    connect(m_sci, &QsciScintillaBase::SCN_UPDATEUI, this, &EditorPane::ViewChanged);
+    connect(m_sci, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+        if (updated & Sci::SC_UPDATE_SELECTION)
+            selectionUpdated();
+        Q_EMIT ViewChanged();
+    });
     // No lexer colours the text: its only styles are the character formats set by the pane. Until
     // told the text is styled, the component asks again before every paint, and every ask makes
     // it compare each line shown, whole, with its layout (a long line costs its length each time
     // the caret blinks). Marking the text styled as far as asked answers it.
     connect(m_sci, &QsciScintillaBase::SCN_STYLENEEDED, this,
             [this](int position) { send(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(position)); });
+}
+
+void EditorPane::selectionUpdated()
+{
+    // Moving the end of a selection leaves its start, and so the caret's line and column, as they
+    // were: only a start that moved is news.
+    const long start = send(Sci::SCI_GETSELECTIONSTART);
+    if (start == m_lastSelStart)
+        return;
+    m_lastSelStart = start;
+    Q_EMIT SelChange();
 }
 
 void EditorPane::setUpDocument()
@@ -413,6 +428,7 @@ void EditorPane::SetBackColor(const QColor& colour)
 void EditorPane::SetSelColor(const QColor& colour)
 {
     m_textColour = colour;
+    recolourFormats(colour);
     m_sci->setColor(colour);
     m_sci->SendScintilla(Sci::SCI_STYLESETFORE, Sci::STYLE_DEFAULT, colour);
     m_sci->SendScintilla(Sci::SCI_STYLESETFORE, 0UL, colour);

@@ -124,8 +124,13 @@ public:
 
     QColor BackColor() const;
     void SetBackColor(const QColor& colour);
-    // The text colour of the whole text and of what is typed next.
+    // The text colour of the whole text, character formats included, and of what is typed next.
     void SetSelColor(const QColor& colour);
+    // The text colour the last SetSelColor gave.
+    QColor ForeColor() const { return m_textColour; }
+    // The colour of links (text and underline).
+    void SetLinkColor(const QColor& colour);
+    QColor LinkColor() const { return m_linkColour; }
 
     QFont Font() const;
     void SetFont(const QFont& font);
@@ -148,6 +153,8 @@ public:
     // The character format of the selection, or of the text at the caret when nothing is
     // selected: the base font until a format was applied there.
     QFont SelFont() const;
+    // The text colour of the selection, or of the text at the caret, as SelFont finds its font.
+    QColor SelColor() const;
     // Formats the selection with a font (face, size, bold, italic, underline, strike-through) and
     // a text colour; with nothing selected, the text typed next at the caret. The base font and
     // the text loaded later are not affected. Text typed inside formatted text takes its format.
@@ -186,6 +193,9 @@ Q_SIGNALS:
     void ViewChanged();
     // A left click (on release, without dragging) on a marked link: its character range.
     void LinkClicked(int start, int end);
+    // The start of the selection (the caret, when nothing is selected) moved: by a key, the mouse
+    // or a command. Sent once the editor has settled, not for every step of a command.
+    void SelChange();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -222,14 +232,21 @@ private:
     int formatStyle(const QFont& font, const QColor& colour);
     void applyStyle(long start, long end, int style, bool strike);
     bool linkClick(QObject* watched, QEvent* event);
+    void selectionUpdated();
     void restyleFormatBacks(const QColor& colour);
+    void recolourFormats(const QColor& colour);
+    // The format style that SelFont and SelColor describe, or -1 for the base font.
+    int selFormatStyle() const;
     void keepFormatOfStart();
 
     QsciScintilla* m_sci;
     QProgressBar* m_loadProgress = nullptr;
     double m_rightMargin;
     QColor m_textColour;
+    QColor m_linkColour;
     QList<QKeySequence> m_menuShortcuts;
+    // Where the selection started when SelChange was last sent (a byte position).
+    long m_lastSelStart = 0;
     bool m_modified = false;
     bool m_settingText = false;
     bool m_handlingKey = false;

@@ -26,8 +26,19 @@ void EditorPane::setupFormats()
     send(Sci::SCI_INDICSETSTYLE, kStrikeIndicator, Sci::INDIC_STRIKE);
     send(Sci::SCI_INDICSETSTYLE, kLinkTextIndicator, Sci::INDIC_TEXTFORE);
     send(Sci::SCI_INDICSETSTYLE, kLinkLineIndicator, Sci::INDIC_PLAIN);
-    m_sci->SendScintilla(Sci::SCI_INDICSETFORE, kLinkTextIndicator, kLinkColour);
-    m_sci->SendScintilla(Sci::SCI_INDICSETFORE, kLinkLineIndicator, kLinkColour);
+    // Under the mouse a link's underline thickens; a mark that changes on hover also makes the
+    // component show the pointing hand over it.
+    send(Sci::SCI_INDICSETHOVERSTYLE, kLinkLineIndicator, Sci::INDIC_COMPOSITIONTHICK);
+    SetLinkColor(kLinkColour);
+}
+
+void EditorPane::SetLinkColor(const QColor& colour)
+{
+    m_linkColour = colour;
+    for (int indicator : {kLinkTextIndicator, kLinkLineIndicator}) {
+        m_sci->SendScintilla(Sci::SCI_INDICSETFORE, static_cast<unsigned long>(indicator), colour);
+        m_sci->SendScintilla(Sci::SCI_INDICSETHOVERFORE, static_cast<unsigned long>(indicator), colour);
+    }
 }
 
 void EditorPane::textInserted(long position, long length)
@@ -106,6 +117,16 @@ void EditorPane::restyleFormatBacks(const QColor& colour)
         m_sci->SendScintilla(Sci::SCI_STYLESETBACK, static_cast<unsigned long>(kFirstFormatStyle + i), colour);
 }
 
+void EditorPane::recolourFormats(const QColor& colour)
+{
+    // A format keeps its font; the colour is the whole text's.
+    for (int i = 0; i < m_formats.size(); ++i) {
+        m_formats[i].colour = colour;
+        m_sci->SendScintilla(Sci::SCI_STYLESETFORE, static_cast<unsigned long>(kFirstFormatStyle + i), colour);
+    }
+    m_sci->SendScintilla(Sci::SCI_INDICSETFORE, kStrikeIndicator, colour);
+}
+
 void EditorPane::keepFormatOfStart()
 {
     if (send(Sci::SCI_GETLENGTH) == 0)
@@ -115,25 +136,45 @@ void EditorPane::keepFormatOfStart()
     m_pendingPos = 0;
 }
 
+int EditorPane::selFormatStyle() const
+{
+    const long start = send(Sci::SCI_GETSELECTIONSTART);
+    const long end = send(Sci::SCI_GETSELECTIONEND);
+    const long length = send(Sci::SCI_GETLENGTH);
+    int style = -1;
+    if (start == end && m_pendingStyle >= 0 && start == m_pendingPos) {
+        style = m_pendingStyle;
+    } else if (length > 0) {
+        // At the caret, the format is that of the character before it (the text typed there gets it).
+        const long at = qMin((start == end && start > 0) ? start - 1 : start, length - 1);
+        style = int(send(Sci::SCI_GETSTYLEAT, at));
+    }
+    const int index = style - kFirstFormatStyle;
+    return index >= 0 && index < m_formats.size() ? style : -1;
+}
+
 QFont EditorPane::SelFont() const
 {
     const long start = send(Sci::SCI_GETSELECTIONSTART);
     const long end = send(Sci::SCI_GETSELECTIONEND);
     const long length = send(Sci::SCI_GETLENGTH);
+    const int style = selFormatStyle();
+    QFont font = style >= 0 ? m_formats.at(style - kFirstFormatStyle).font : Font();
     if (start == end && m_pendingStyle >= 0 && start == m_pendingPos) {
-        QFont font = m_formats.value(m_pendingStyle - kFirstFormatStyle).font;
         font.setStrikeOut(m_pendingStrike);
         return font;
     }
     if (length == 0)
-        return Font();
-    // At the caret, the format is that of the character before it (the text typed there gets it).
-    long at = (start == end && start > 0) ? start - 1 : start;
-    at = qMin(at, length - 1);
-    const int index = int(send(Sci::SCI_GETSTYLEAT, at)) - kFirstFormatStyle;
-    QFont font = index >= 0 && index < m_formats.size() ? m_formats.at(index).font : Font();
+        return font;
+    const long at = qMin((start == end && start > 0) ? start - 1 : start, length - 1);
     font.setStrikeOut(send(Sci::SCI_INDICATORVALUEAT, kStrikeIndicator, at) != 0);
     return font;
+}
+
+QColor EditorPane::SelColor() const
+{
+    const int style = selFormatStyle();
+    return style >= 0 ? m_formats.at(style - kFirstFormatStyle).colour : m_textColour;
 }
 
 void EditorPane::SetSelFont(const QFont& font, const QColor& colour)

@@ -5,13 +5,38 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <climits>
+
 namespace {
 constexpr int kEffects = 256;
+
+// The chooser finds the style by its name, and guesses wrongly from weight and slant alone (an
+// oblique style for a regular font): the family's style that is slanted as asked, of the weight
+// nearest to regular or bold, at normal width ("Book" rather than "ExtraLight" or "Condensed").
+QString styleFor(const QString& family, bool bold, bool italic)
+{
+    const int wanted = bold ? QFont::Bold : QFont::Normal;
+    QString best;
+    int bestDistance = INT_MAX;
+    for (const QString& style : QFontDatabase::styles(family)) {
+        const QFont candidate = QFontDatabase::font(family, style, 12);
+        if ((candidate.style() != QFont::StyleNormal) != italic)
+            continue;
+        const int distance = qAbs(int(candidate.weight()) - wanted) * 1000 + qAbs(candidate.stretch() - 100);
+        if (distance < bestDistance) {
+            best = style;
+            bestDistance = distance;
+        }
+    }
+    return best;
 }
+} // namespace
 
 FontDialog::FontDialog(QWidget* owner, const CommonDialog::FontChoice& choice)
     : QDialog(owner), m_fonts(new QFontDialog(this)), m_colour(choice.colour)
@@ -23,25 +48,23 @@ FontDialog::FontDialog(QWidget* owner, const CommonDialog::FontChoice& choice)
     // Esc in the chooser would close only the chooser, leaving this dialog empty around it: it
     // cancels the whole dialog instead.
     connect(m_fonts, &QDialog::rejected, this, &QDialog::reject);
+    // Enter in its lists accepts the chooser itself: that is OK for the whole dialog.
+    connect(m_fonts, &QDialog::accepted, this, &QDialog::accept);
     QFont font = m_fonts->currentFont();
     if (!choice.name.isEmpty())
         font.setFamily(choice.name);
     if (choice.size > 0)
         font.setPointSizeF(choice.size);
+    // A family the system lacks (Verdana, the standard font, on many Linux desktops) is drawn in
+    // another: the chooser, which lists only what is installed, opens on that one, not on the
+    // first family of its list.
+    if (!QFontDatabase::families().contains(font.family(), Qt::CaseInsensitive))
+        font.setFamily(QFontInfo(font).family());
     font.setBold(choice.bold);
     font.setItalic(choice.italic);
     font.setStrikeOut(choice.strikethru);
     font.setUnderline(choice.underline);
-    // The chooser finds the style by its name, and guesses wrongly from weight and slant alone
-    // (an oblique style for a regular font): name the family's style that has them.
-    font.setStyleName(QString());
-    for (const QString& style : QFontDatabase::styles(font.family())) {
-        const QFont candidate = QFontDatabase::font(font.family(), style, 12);
-        if (candidate.bold() == choice.bold && (candidate.style() != QFont::StyleNormal) == choice.italic) {
-            font.setStyleName(style);
-            break;
-        }
-    }
+    font.setStyleName(styleFor(font.family(), choice.bold, choice.italic));
     m_fonts->setCurrentFont(font);
 
     auto* layout = new QVBoxLayout(this);
@@ -61,6 +84,28 @@ FontDialog::FontDialog(QWidget* owner, const CommonDialog::FontChoice& choice)
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+    // Enter is OK's wherever the focus is; the colour button opens its picker with Space or a click.
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    if (m_colourButton)
+        m_colourButton->setAutoDefault(false);
+    // Elsewhere in the chooser Enter would find no button of its own to press: it is taken here.
+    m_fonts->installEventFilter(this);
+    // The keyboard starts in the list of font families.
+    if (QListView* families = m_fonts->findChild<QListView*>())
+        families->setFocus();
+}
+
+bool FontDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_fonts && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void FontDialog::showColour()

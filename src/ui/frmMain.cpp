@@ -80,6 +80,7 @@ void frmMain::createControls()
     tvFiles->setContextMenuPolicy(Qt::NoContextMenu);
     tvFiles->viewport()->installEventFilter(this);
     connect(tvFiles, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { modMain::SwitchToNode(*this, node); });
+    modMain::InstallTreeKeys(*this);
     cDialog = new CommonDialog(this);
 
     picLines = new LineGutter(rtfMain, m_client);
@@ -204,6 +205,12 @@ void frmMain::wireEditor()
     });
     connect(rtfMain, &EditorPane::Click, this, refresh);
     connect(rtfMain, &EditorPane::KeyPress, this, refresh);
+    // Arrow keys, the page keys and commands move the caret without typing: the column and line
+    // shown follow it. With no document there is nothing to follow (and no untitled one to make).
+    connect(rtfMain, &EditorPane::SelChange, this, [this] {
+        if (!CurrentFile.isEmpty() && !CaptionLocked)
+            modMain::UpdateCaption(*this, 1);
+    });
     connect(rtfMain, &EditorPane::KeyDown, this, [this](EditorKeyEvent& key) {
         // Ctrl+V alone pastes through the Paste command, never by the editor itself.
         if (key.keyCode == Qt::Key_V && key.modifiers == Qt::ControlModifier) {

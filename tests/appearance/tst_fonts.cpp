@@ -76,7 +76,10 @@ private Q_SLOTS:
     void setFontFormatsAllTheText_data();
     void setFontFormatsAllTheText();
     void cancelChangesNothing();
-    void dialogOpensWithTheLastChoice();
+    void dialogOpensOnTheCurrentFont();
+    void realDialogOpensOnAFamilyThatIsDrawn();
+    void realDialogFromTheKeyboard_data();
+    void realDialogFromTheKeyboard();
     void savedFontIsTheBaseFontAfterARestart_data();
     void savedFontIsTheBaseFontAfterARestart();
     void realDialogGivesBackWhatItShows_data();
@@ -185,25 +188,104 @@ void tst_Fonts::cancelChangesNothing()
     QCOMPARE(editor.SelLength(), 2);
     QCOMPARE(fontAt(editor, 0, 9), base);
     QVERIFY(app.form().picLines->isVisible());
-    // The dialog keeps what it held: a cancelled choice is not remembered.
-    QCOMPARE(app.form().cDialog->FontName, QString());
+    // A cancelled choice is not remembered.
+    QVERIFY(app.form().cDialog->FontName != QStringLiteral("Courier New"));
 }
 
-void tst_Fonts::dialogOpensWithTheLastChoice()
+void tst_Fonts::dialogOpensOnTheCurrentFont()
 {
     FontAnswers answers;
     answers.choice = courierBold();
     RunningApp app;
-    startOn(app, QByteArray(), "text");
+    startOn(app, "[Fonts]\r\nFName=Liberation Serif\r\nFSize=14\r\nFItalic=True\r\n[Settings]\r\nTheme=4\r\n",
+            "text");
+    // The first time: the base font, in the theme's text colour.
     app.form().menuItem("mnuSetFont")->trigger();
+    // Then: the font and colour chosen last, which the text now has.
+    app.form().menuItem("mnuSetFont")->trigger();
+    // After another document was loaded: its font, the base font, again.
     answers.ok = false;
+    app.form().rtfMain->SetTextBytes("another document");
     app.form().menuItem("mnuSetFont")->trigger();
-    QCOMPARE(answers.opened.size(), 2);
+    QCOMPARE(answers.opened.size(), 3);
+    for (int i : {0, 2}) {
+        const CommonDialog::FontChoice shown = answers.opened.at(i);
+        QCOMPARE(shown.name, QStringLiteral("Liberation Serif"));
+        QCOMPARE(shown.size, 14.0);
+        QVERIFY(shown.italic && !shown.bold && !shown.underline && !shown.strikethru);
+        QCOMPARE(shown.colour, QColor(0x00, 0xFF, 0x00));
+    }
     const CommonDialog::FontChoice second = answers.opened.at(1);
     QCOMPARE(second.name, QStringLiteral("Courier New"));
     QCOMPARE(second.size, 10.0);
-    QVERIFY(second.bold);
+    QVERIFY(second.bold && !second.italic);
     QCOMPARE(second.colour, courierBold().colour);
+}
+
+void tst_Fonts::realDialogOpensOnAFamilyThatIsDrawn()
+{
+    // The standard font where the system has none of that name: the dialog shows what the
+    // editor draws instead, in the same size, not some other family of its list.
+    CommonDialog::FontChoice choice;
+    choice.name = QStringLiteral("No Such Family Anywhere");
+    choice.size = 12;
+    choice.flags = 259;
+    const QString drawn = QFontInfo(QFont(choice.name)).family();
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<FontDialog*>(QApplication::activeModalWidget()))
+            dialog->accept();
+    });
+    QVERIFY(FontDialog::Choose(nullptr, choice));
+    QCOMPARE(choice.name, drawn);
+    QCOMPARE(choice.size, 12.0);
+}
+
+void tst_Fonts::realDialogFromTheKeyboard_data()
+{
+    QTest::addColumn<QString>("focus"); // where Enter or Esc is pressed: "list" or "colour"
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("Enter in the list") << "list" << int(Qt::Key_Return) << true;
+    QTest::newRow("keypad Enter in the list") << "list" << int(Qt::Key_Enter) << true;
+    QTest::newRow("Enter on the colour button") << "colour" << int(Qt::Key_Return) << true;
+    QTest::newRow("Esc in the list") << "list" << int(Qt::Key_Escape) << false;
+}
+
+void tst_Fonts::realDialogFromTheKeyboard()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(bool, ok);
+    CommonDialog::FontChoice choice;
+    choice.name = QStringLiteral("Arial");
+    choice.size = 10;
+    choice.flags = 259;
+    bool startedInTheList = false;
+    bool pickerOpened = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<FontDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QWidget* target = QApplication::focusWidget();
+        startedInTheList = qobject_cast<QListView*>(target) != nullptr;
+        if (focus == QLatin1String("colour")) {
+            target = dialog->findChild<QWidget*>(QStringLiteral("colourButton"));
+            target->setFocus();
+        }
+        // A colour picker opened by the key would wait for the person: it is noted and closed.
+        QTimer::singleShot(0, [&pickerOpened] {
+            if (auto* picker = QApplication::activeModalWidget(); picker && !qobject_cast<FontDialog*>(picker)) {
+                pickerOpened = true;
+                picker->close();
+            }
+        });
+        QTest::keyClick(target, Qt::Key(key));
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    QCOMPARE(FontDialog::Choose(nullptr, choice), ok);
+    QVERIFY(startedInTheList);
+    QVERIFY(!pickerOpened);
 }
 
 void tst_Fonts::savedFontIsTheBaseFontAfterARestart_data()
@@ -282,10 +364,13 @@ void tst_Fonts::realDialogGivesBackWhatItShows()
     choice.colour = QColor(1, 2, 3);
     choice.flags = 259;
     const CommonDialog::FontChoice shown = choice;
-    QTimer::singleShot(0, [ok] {
+    QFont opened;
+    QTimer::singleShot(0, [ok, &opened] {
         for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<FontDialog*>(window))
+            if (auto* dialog = qobject_cast<FontDialog*>(window)) {
+                opened = dialog->findChild<QFontDialog*>()->currentFont();
                 ok ? dialog->accept() : dialog->reject();
+            }
     });
     QCOMPARE(FontDialog::Choose(nullptr, choice), ok);
     QCOMPARE(choice.name, shown.name);
@@ -295,6 +380,10 @@ void tst_Fonts::realDialogGivesBackWhatItShows()
     QVERIFY(choice.underline);
     QVERIFY(!choice.strikethru);
     QCOMPARE(choice.colour, shown.colour);
+    // The style shown is the plain one of that weight and slant, not a light or narrow variant.
+    QCOMPARE(opened.weight(), bold ? QFont::Bold : QFont::Normal);
+    QVERIFY2(opened.stretch() == QFont::AnyStretch || opened.stretch() == QFont::Unstretched,
+             qPrintable(QFontDatabase::styleString(opened)));
 }
 
 void tst_Fonts::escapeInTheChooserCancelsTheDialog()

@@ -1,5 +1,7 @@
 #include "RunningApp.h"
 
+#include "appearance/Contrast.h"
+#include "ui/CommonDialog.h"
 #include "ui/EditorPane.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -23,6 +25,18 @@ long textColourAt(frmMain& form, int position = 0)
     const long style = sci->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, position);
     return sci->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, style);
 }
+
+// The themes by number: menu item, background, text.
+struct ThemeColours
+{
+    const char* item;
+    QRgb back;
+    QRgb text;
+};
+const ThemeColours kColours[] = {{"mnuThemeStandard", 0xFFFFFF, 0x000000},
+                                 {"mnuThemeDOS", 0x000000, 0xFFFFFF},
+                                 {"mnuThemeDOSEditor", 0x0000FF, 0x000000},
+                                 {"mnuThemeNightVision", 0x000000, 0x00FF00}};
 
 long bgr(QRgb rgb)
 {
@@ -52,6 +66,10 @@ private Q_SLOTS:
     void themeDropsTheSelection();
     void typedTextTakesTheTheme();
     void commandLineFileGetsTheTheme();
+    void themeAfterSetFont_data();
+    void themeAfterSetFont();
+    void linksReadOnEveryTheme_data();
+    void linksReadOnEveryTheme();
 };
 
 void tst_Themes::storedThemeAtStartUp_data()
@@ -181,6 +199,86 @@ void tst_Themes::commandLineFileGetsTheTheme()
     QCOMPARE(textColourAt(form, 10), bgr(0xFFFFFF));
     QCOMPARE(checkedThemes(form), QStringList("mnuThemeDOS"));
     QCOMPARE(form.rtfMain->SelStart(), 0);
+}
+
+void tst_Themes::themeAfterSetFont_data()
+{
+    QTest::addColumn<int>("theme"); // in force when Set Font runs
+    QTest::newRow("Standard") << 1;
+    QTest::newRow("DOS") << 2;
+    QTest::newRow("DOS Editor") << 3;
+    QTest::newRow("Nightvision") << 4;
+}
+
+void tst_Themes::themeAfterSetFont()
+{
+    QFETCH(int, theme);
+    const ThemeColours& inForce = kColours[theme - 1];
+    // The worst choice in the font dialog: the colour of the background.
+    CommonDialog::SetFontChooser([&inForce](CommonDialog::FontChoice& choice) {
+        choice.name = QStringLiteral("Courier New");
+        choice.size = 11;
+        choice.colour = QColor(inForce.back);
+        return true;
+    });
+    RunningApp app;
+    app.settingsFile("[Settings]\r\nTheme=" + QByteArray::number(theme) + "\r\n");
+    QVERIFY(app.start(app.folder.write("doc.txt", "some text\nmore text\n")));
+    frmMain& form = app.form();
+    const int last = form.rtfMain->TextLength() - 2;
+    form.menuItem("mnuSetFont")->trigger();
+    CommonDialog::SetFontChooser({});
+    QCOMPARE(form.rtfMain->SelFont().family(), QStringLiteral("Courier New"));
+    // The text stays readable: it keeps the theme's colour.
+    QCOMPARE(textColourAt(form, 0), bgr(inForce.text));
+    QCOMPARE(textColourAt(form, last), bgr(inForce.text));
+
+    // Every theme chosen afterwards colours all of the text, the formatted text included.
+    for (const ThemeColours& next : kColours) {
+        form.menuItem(QLatin1String(next.item))->trigger();
+        QCOMPARE(background(form), QColor(next.back));
+        QCOMPARE(textColourAt(form, 0), bgr(next.text));
+        QCOMPARE(textColourAt(form, last), bgr(next.text));
+        QVERIFY(Contrast::Readable(QColor(next.text), QColor(next.back)));
+        // The font stays.
+        form.rtfMain->SetSelStart(3);
+        QCOMPARE(form.rtfMain->SelFont().family(), QStringLiteral("Courier New"));
+    }
+}
+
+void tst_Themes::linksReadOnEveryTheme_data()
+{
+    QTest::addColumn<int>("theme");
+    QTest::newRow("Standard") << 1;
+    QTest::newRow("DOS") << 2;
+    QTest::newRow("DOS Editor") << 3;
+    QTest::newRow("Nightvision") << 4;
+}
+
+void tst_Themes::linksReadOnEveryTheme()
+{
+    QFETCH(int, theme);
+    const ThemeColours& colours = kColours[theme - 1];
+    RunningApp app;
+    app.settingsFile("[Settings]\r\nAutoURL=1\r\n");
+    QVERIFY(app.start(app.folder.write("doc.txt", "see http://example.com/ here\n")));
+    frmMain& form = app.form();
+    form.menuItem(QLatin1String(colours.item))->trigger();
+    const QColor link = form.rtfMain->LinkColor();
+    // As easy to read as body text should be, and told apart from the text around it.
+    QVERIFY2(Contrast::Ratio(link, QColor(colours.back)) >= 4.5, qPrintable(link.name()));
+    QVERIFY(link != QColor(colours.text));
+    // That is the colour the links are drawn in.
+    QsciScintilla* sci = form.rtfMain->editorWidget();
+    const long position = 6;
+    long drawn = -1;
+    for (int indicator = 0; indicator <= 35; ++indicator)
+        if (sci->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, indicator, position) &&
+            sci->SendScintilla(QsciScintillaBase::SCI_INDICGETSTYLE, indicator) ==
+                QsciScintillaBase::INDIC_TEXTFORE)
+            drawn = sci->SendScintilla(QsciScintillaBase::SCI_INDICGETFORE, indicator);
+    QTRY_VERIFY(drawn >= 0 || (QCoreApplication::processEvents(), false));
+    QCOMPARE(drawn, bgr(link.rgb() & 0xFFFFFF));
 }
 
 QTEST_MAIN(tst_Themes)

@@ -178,11 +178,15 @@ public:
                 environment.insert(it.key(), it.value());
         }
         m_process.setProcessEnvironment(environment);
-        m_process.setWorkingDirectory(xdg);
+        m_process.setWorkingDirectory(m_workingDirectory.isEmpty() ? xdg : m_workingDirectory);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.start(m_program, arguments);
         return m_process.waitForStarted(10000);
     }
+
+    // The folder the program starts in (its own scratch folder unless set), where names given
+    // on its command line are found.
+    void setWorkingDirectory(const QString& folder) { m_workingDirectory = folder; }
 
     qint64 pid() const { return m_process.processId(); }
     bool running() const { return m_process.state() == QProcess::Running; }
@@ -251,11 +255,13 @@ public:
         m_display.xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
     }
 
-    // Presses keys (xdotool names, "ctrl+s", "Return") in the window.
+    // Presses keys (xdotool names, "ctrl+s", "Return") in the window; several, one after the
+    // other, when separated by blanks ("Tab Tab space").
     void key(const QString& id, const QString& keys) const
     {
         focus(id);
-        m_display.xdo({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40"), keys});
+        m_display.xdo(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} +
+                      keys.split(QLatin1Char(' '), Qt::SkipEmptyParts));
     }
 
     // Types text into the window, one key press per character.
@@ -304,6 +310,7 @@ private:
     QString m_home;
     QString m_program;
     QTemporaryDir m_scratch;
+    QString m_workingDirectory;
     QProcess m_process;
     QByteArray m_output;
 };

@@ -68,6 +68,7 @@ private Q_SLOTS:
     void applicationFolderChoice_data();
     void applicationFolderChoice();
     void installedCopyOpensItsHelp();
+    void debianPackage();
 
 private:
     QString installed(const QString& relative) const { return m_prefix.filePath(relative); }
@@ -97,6 +98,8 @@ void tst_Installation::installsWhereDesktopsLook_data()
                                    << buildFolder() + QStringLiteral("/help.html");
     QTest::newRow("desktop entry") << "share/applications/pyx-dudor.desktop" << QString();
     QTest::newRow("icon") << "share/icons/hicolor/scalable/apps/pyx-dudor.svg" << QString();
+    QTest::newRow("AppStream metadata") << "share/metainfo/example.pyxdudor.PyxDudor.metainfo.xml"
+                                        << buildFolder() + QStringLiteral("/pyx-dudor.metainfo.xml");
 }
 
 void tst_Installation::installsWhereDesktopsLook()
@@ -243,6 +246,90 @@ void tst_Installation::installedCopyOpensItsHelp()
     const QString help =
         QUrl::fromLocalFile(installed(QStringLiteral("share/pyx-dudor/help.html"))).toString();
     QVERIFY2(WaitForFile(opened, help.toUtf8() + '\n'), ReadFile(opened).constData());
+    program.key(main, QStringLiteral("ctrl+q"));
+    QVERIFY(program.waitForCleanExit());
+}
+
+namespace {
+// Runs a tool to its end; its standard output, or a null array when it failed.
+QByteArray runTool(const QString& tool, const QStringList& arguments, const QString& folder = QString(),
+                   int timeoutMs = 120000)
+{
+    QProcess process;
+    if (!folder.isEmpty())
+        process.setWorkingDirectory(folder);
+    process.start(tool, arguments);
+    if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        qWarning("%s failed: %s", qPrintable(tool), process.readAllStandardError().constData());
+        return QByteArray();
+    }
+    const QByteArray out = process.readAllStandardOutput();
+    return out.isNull() ? QByteArray("") : out;
+}
+} // namespace
+
+void tst_Installation::debianPackage()
+{
+    for (const char* tool : {"cpack", "dpkg-deb"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            QSKIP(qPrintable(QStringLiteral("%1 not installed").arg(QLatin1String(tool))));
+    QTemporaryDir out;
+    const QString cpack = QFileInfo(cmakeOfThisBuild()).absolutePath() + QStringLiteral("/cpack");
+    QVERIFY(!runTool(QFileInfo(cpack).isExecutable() ? cpack : QStringLiteral("cpack"),
+                     {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), out.path()},
+                     buildFolder())
+                 .isNull());
+    const QStringList debs = QDir(out.path()).entryList({QStringLiteral("pyx-dudor_*.deb")}, QDir::Files);
+    QCOMPARE(debs.size(), 1);
+    const QString deb = out.filePath(debs.first());
+    QVERIFY2(debs.first().startsWith(QStringLiteral("pyx-dudor_" PYX_VERSION "_")), qPrintable(debs.first()));
+
+    // Debian's own Qt 6 and QScintilla packages are what it needs.
+    const QString depends = QString::fromUtf8(
+        runTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Depends")}));
+    for (const char* package :
+         {"libqt6widgets6", "libqt6gui6", "libqt6core6", "libqt6printsupport6", "libqscintilla2-qt6-15"})
+        QVERIFY2(depends.contains(QLatin1String(package)), qPrintable(depends));
+
+    // The installed layout under /usr, nothing else.
+    const QString listing =
+        QString::fromUtf8(runTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), deb}));
+    for (const char* path : {"./usr/bin/pyx-dudor", "./usr/share/pyx-dudor/help.html",
+                             "./usr/share/applications/pyx-dudor.desktop",
+                             "./usr/share/icons/hicolor/scalable/apps/pyx-dudor.svg",
+                             "./usr/share/metainfo/example.pyxdudor.PyxDudor.metainfo.xml"})
+        QVERIFY2(listing.contains(QLatin1String(path)), path);
+    for (const QString& line : listing.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        QVERIFY2(line.section(QLatin1Char(' '), -1).startsWith(QLatin1String("./usr/")), qPrintable(line));
+
+    // Unpacked as it would be installed, the desktop entry's command starts the program with a file.
+    QTemporaryDir root;
+    QVERIFY(!runTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), deb, root.path()}).isNull());
+    const QString bin = root.filePath(QStringLiteral("usr/bin"));
+    QCOMPARE(runTool(bin + QStringLiteral("/pyx-dudor"), {QStringLiteral("--version")}),
+             QByteArray("pyx-dudor " PYX_VERSION "\n"));
+    const QString missing = MissingDesktopTools();
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    const QString exec = desktopEntryValue(
+        root.filePath(QStringLiteral("usr/share/applications/pyx-dudor.desktop")), QStringLiteral("Exec"));
+    const QStringList command = exec.split(QLatin1Char(' '));
+    QCOMPARE(command.value(1), QStringLiteral("%f"));
+    XDisplay display;
+    const QString error = display.start(1024, 768);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QTemporaryDir home;
+    const QString document = home.filePath(QStringLiteral("note.txt"));
+    QFile file(document);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("from the desktop\n");
+    file.close();
+    DesktopProgram program(display, home.path(), bin + QLatin1Char('/') + command.first());
+    QVERIFY(program.start({document}));
+    const QString main = program.waitForWindow(QRegularExpression::escape(
+        QStringLiteral("Pyx Dudor [ note.txt ] Lines: 2 | Col: 0 | Current Line: 1")));
+    QVERIFY2(!main.isEmpty(), program.output().constData());
     program.key(main, QStringLiteral("ctrl+q"));
     QVERIFY(program.waitForCleanExit());
 }

@@ -3,8 +3,10 @@
 #include "app/AppPaths.h"
 #include "editing/frmAutoSaveInterval.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 // The auto-save interval dialog: what it shows from the settings, its list, and what Apply
@@ -18,6 +20,8 @@ private Q_SLOTS:
     void intervalDialogShowsStoredInterval();
     void intervalDialogApply_data();
     void intervalDialogApply();
+    void keysOfTheDialog_data();
+    void keysOfTheDialog();
 };
 
 namespace {
@@ -125,6 +129,41 @@ void tst_AutoSaveInterval::intervalDialogApply()
     QVERIFY(!app.messages.shown().first().logged);
     QVERIFY(!logText().contains("Invalid characters"));
     QCOMPARE(dialog.txtMins->currentText(), typed);
+}
+
+void tst_AutoSaveInterval::keysOfTheDialog_data()
+{
+    QTest::addColumn<QList<int>>("keys"); // pressed in turn on the widget with the focus
+    QTest::addColumn<bool>("applied");
+    QTest::newRow("Return in the box") << QList<int>{Qt::Key_Return} << true;
+    QTest::newRow("Enter in the box") << QList<int>{Qt::Key_Enter} << true;
+    QTest::newRow("Tab to Apply, Space") << QList<int>{Qt::Key_Tab, Qt::Key_Space} << true;
+    QTest::newRow("Tab to Apply, Return") << QList<int>{Qt::Key_Tab, Qt::Key_Return} << true;
+    QTest::newRow("Esc") << QList<int>{Qt::Key_Escape} << false;
+    QTest::newRow("Tab to Apply, Esc") << QList<int>{Qt::Key_Tab, Qt::Key_Escape} << false;
+}
+
+void tst_AutoSaveInterval::keysOfTheDialog()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(bool, applied);
+    RunningApp app;
+    app.settingsFile("[Settings]\r\nAutoSaveMins=5\r\n");
+    frmAutoSaveInterval dialog(nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QCOMPARE(QApplication::focusWidget(), dialog.txtMins);
+    dialog.txtMins->lineEdit()->selectAll();
+    QTest::keyClicks(dialog.txtMins, "7");
+    QCOMPARE(dialog.txtMins->currentText(), QStringLiteral("7"));
+    for (int key : keys)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QCOMPARE(app.setting("Settings", "AutoSaveMins"), applied ? QStringLiteral("7") : QStringLiteral("5"));
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(applied ? QDialog::Accepted : QDialog::Rejected));
+    // What was typed is not added to the list.
+    QCOMPARE(dialog.txtMins->count(), 16);
+    QVERIFY(app.messages.shown().isEmpty());
 }
 
 QTEST_MAIN(tst_AutoSaveInterval)

@@ -71,6 +71,7 @@ private Q_SLOTS:
     void switchingKeepsTextAndCaret();
     void linksFollowTheText();
     void handlerInstallAndRemove();
+    void pointingHandOverALink();
 };
 
 void tst_Hyperlinks::autoUrlAtStartUp_data()
@@ -225,6 +226,17 @@ void tst_Hyperlinks::handlerInstallAndRemove()
     QVERIFY(!modHyperlink::RemoveLinkHandler(form));
     clickAt(*form.rtfMain, kAddressStart);
     QCOMPARE(shell.opened, QStringList(kAddress));
+}
+
+void tst_Hyperlinks::pointingHandOverALink()
+{
+    RunningApp app;
+    startOn(app, "1");
+    EditorPane& editor = *app.form().rtfMain;
+    QTest::mouseMove(viewport(editor), pointOf(editor, kAddressStart + 4));
+    QTRY_COMPARE(viewport(editor)->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(viewport(editor), pointOf(editor, 1));
+    QTRY_COMPARE(viewport(editor)->cursor().shape(), Qt::IBeamCursor);
 }
 
 QTEST_MAIN(tst_Hyperlinks)

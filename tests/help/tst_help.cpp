@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
+
 // The Help menu on the real main window, with the desktop recorded: the help document and the
 // question when it is missing, the web pages, and the About and Credits dialogs.
 class tst_Help : public QObject
@@ -45,6 +47,8 @@ private Q_SLOTS:
     void aboutShowsTheProgram();
     void aboutHoverIsNotUndoneByTheDialogBehind();
     void creditsHoverAndClose();
+    void closingFromTheKeyboard_data();
+    void closingFromTheKeyboard();
     void dialogsFromTheMenu_data();
     void dialogsFromTheMenu();
 
@@ -273,6 +277,47 @@ void tst_Help::creditsHoverAndClose()
 
     QTest::mouseClick(credits.lblClose, Qt::LeftButton);
     QVERIFY(!credits.isVisible());
+}
+
+void tst_Help::closingFromTheKeyboard_data()
+{
+    QTest::addColumn<bool>("about"); // else Credits
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("About, Alt+C") << true << int(Qt::Key_C) << int(Qt::AltModifier);
+    QTest::newRow("About, Return") << true << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("About, Space") << true << int(Qt::Key_Space) << int(Qt::NoModifier);
+    QTest::newRow("About, Esc") << true << int(Qt::Key_Escape) << int(Qt::NoModifier);
+    QTest::newRow("Credits, Return") << false << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("Credits, Esc") << false << int(Qt::Key_Escape) << int(Qt::NoModifier);
+}
+
+void tst_Help::closingFromTheKeyboard()
+{
+    QFETCH(bool, about);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    TempAppFolder folder;
+    std::unique_ptr<QDialog> dialog;
+    ClickLabel* close = nullptr;
+    if (about) {
+        auto* form = new frmAbout(nullptr);
+        close = form->lblClose;
+        dialog.reset(form);
+        // The access key is underlined, not shown as an ampersand.
+        QCOMPARE(close->shownText(), QStringLiteral("Close"));
+        QCOMPARE(close->text(), QStringLiteral("&Close"));
+    } else {
+        auto* form = new frmDeclaration(nullptr);
+        close = form->lblClose;
+        dialog.reset(form);
+    }
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    QCOMPARE(QApplication::focusWidget(), close);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(m_opened.isEmpty());
 }
 
 void tst_Help::dialogsFromTheMenu_data()

@@ -11,6 +11,7 @@
 #include "ui/EditorPane.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
@@ -30,6 +31,14 @@ public:
             return false;
         modFind::ShowFindReplace(form());
         return modFind::FindForm(form()) != nullptr;
+    }
+
+    // Makes the dialog the active window, where the keyboard's access keys work. (The platform
+    // counts a dialog active while its owner is, so waiting for that proves nothing.)
+    bool activate()
+    {
+        dialog().activateWindow();
+        return QTest::qWaitFor([this] { return QApplication::activeWindow() == &dialog(); });
     }
 
     QString document(const QString& name, const QByteArray& bytes) const
@@ -74,6 +83,12 @@ public:
 
     RunningApp app;
 };
+
+// The six label buttons in the order DoColors numbers them.
+inline QList<LabelButton*> labelButtons(frmFind& d)
+{
+    return {d.lblFind, d.lblFindNext, d.lblReplace, d.lblReplaceAll, d.lblUndo, d.lblCancel};
+}
 
 inline QString cannotUndoPrompt()
 {

@@ -4,8 +4,12 @@
 
 #include "FindSession.h"
 
+#include "search/FindLayout.h"
 #include "ui/Twips.h"
 
+#include <Qsci/qsciscintilla.h>
+
+#include <QApplication>
 #include <QPushButton>
 
 namespace {
@@ -18,10 +22,6 @@ bool near(int pixels, double twips)
     return qAbs(pixels - Twips::ToPixels(twips)) <= 1;
 }
 
-QList<LabelButton*> labelButtons(frmFind& d)
-{
-    return {d.lblFind, d.lblFindNext, d.lblReplace, d.lblReplaceAll, d.lblUndo, d.lblCancel};
-}
 QList<FilledShape*> shapes(frmFind& d)
 {
     return {d.shFind, d.shFindNext, d.shReplace, d.shReplaceAll, d.shUndo, d.shCancel};
@@ -49,6 +49,30 @@ void moveOver(QWidget* widget, QPoint at = QPoint(3, 3))
 {
     QTest::mouseMove(widget, at);
 }
+
+// A caption as the person reads it: its access key is underlined, not shown as "&".
+QString shown(QString caption)
+{
+    return caption.remove(QLatin1Char('&'));
+}
+
+// The application's font for the life of one test, as a desktop's font setting gives it.
+class ApplicationFont
+{
+public:
+    explicit ApplicationFont(double points) : m_saved(QApplication::font())
+    {
+        if (points <= 0)
+            return;
+        QFont font = m_saved;
+        font.setPointSizeF(points);
+        QApplication::setFont(font);
+    }
+    ~ApplicationFont() { QApplication::setFont(m_saved); }
+
+private:
+    QFont m_saved;
+};
 } // namespace
 
 // The dialog as the person sees it: its layout in twips, its label buttons with their hover
@@ -58,15 +82,28 @@ class tst_FindDialog : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void layoutInTwips_data();
     void layoutInTwips();
-    void startsEmptyWithCommandsForTheMouseOnly();
+    void captionsFitTheirFont_data();
+    void captionsFitTheirFont();
+    void startsEmptyWithItsCommands();
     void hoverColours();
-    void focusOrder();
-    void enterStartsNoCommand();
+    void selectionBecomesTheSearchText_data();
+    void selectionBecomesTheSearchText();
+    void dialogMovesOffTheMatch();
     void reopeningBringsTheSameDialog();
     void cancelDiscardsTheDialog();
 };
+
+void tst_FindDialog::initTestCase()
+{
+    // A run at another screen resolution says which, so that it cannot pass at the usual one.
+    const QByteArray dpi = qgetenv("PYX_TEST_DPI");
+    if (!dpi.isEmpty())
+        QCOMPARE(Twips::LogicalDpi(), dpi.toDouble());
+    qInfo("logical DPI %g", Twips::LogicalDpi());
+}
 
 void tst_FindDialog::layoutInTwips_data()
 {
@@ -95,21 +132,70 @@ void tst_FindDialog::layoutInTwips()
     QFETCH(QRect, twips);
     FindSession s;
     QVERIFY(s.start("doc.txt", "text"));
-    QVERIFY(near(s.dialog().width(), 6015) && near(s.dialog().height(), 1230));
+    // The layout in twips is the least it gets; where the font needs more, all of it grows alike.
+    const double scale = s.dialog().layoutScale();
+    QVERIFY(scale >= 1.0);
+    const double dpi = Twips::LogicalDpi();
+    QCOMPARE(s.dialog().size(), FindLayout::ToPixels(QRectF(0, 0, 6015, 1230), scale, dpi).size());
     const QWidget* control = s.dialog().findChild<QWidget*>(name);
     QVERIFY(control);
     const QRect g = control->geometry();
-    QVERIFY2(near(g.x(), twips.x()) && near(g.y(), twips.y()) && near(g.width(), twips.width()) &&
-                 near(g.height(), twips.height()),
-             qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 px")
-                            .arg(name)
-                            .arg(g.x())
-                            .arg(g.y())
-                            .arg(g.width())
-                            .arg(g.height())));
+    const QRect expected = FindLayout::ToPixels(QRectF(twips), scale, dpi);
+    QVERIFY2(g == expected, qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 px, scale %6")
+                                           .arg(name)
+                                           .arg(g.x())
+                                           .arg(g.y())
+                                           .arg(g.width())
+                                           .arg(g.height())
+                                           .arg(scale)));
 }
 
-void tst_FindDialog::startsEmptyWithCommandsForTheMouseOnly()
+void tst_FindDialog::captionsFitTheirFont_data()
+{
+    QTest::addColumn<double>("points"); // the desktop's font size; 0: as it is
+    QTest::newRow("desktop font") << 0.0;
+    QTest::newRow("12 pt") << 12.0;
+    QTest::newRow("20 pt") << 20.0;
+}
+
+void tst_FindDialog::captionsFitTheirFont()
+{
+    QFETCH(double, points);
+    ApplicationFont font(points);
+    FindSession s;
+    QVERIFY(s.start("doc.txt", "text"));
+    frmFind& d = s.dialog();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    // Labels and check boxes get all their caption needs; text boxes the height of their text.
+    for (QWidget* control : {static_cast<QWidget*>(d.Label1), static_cast<QWidget*>(d.Label2),
+                             static_cast<QWidget*>(d.Check1), static_cast<QWidget*>(d.Check2)}) {
+        const QSize needs = control->sizeHint();
+        QVERIFY2(control->width() >= needs.width() && control->height() >= needs.height(),
+                 qPrintable(QStringLiteral("%1: %2x%3 for %4x%5")
+                                .arg(control->objectName())
+                                .arg(control->width())
+                                .arg(control->height())
+                                .arg(needs.width())
+                                .arg(needs.height())));
+    }
+    for (QLineEdit* box : {d.Text1, d.Text2})
+        QVERIFY2(box->height() >= box->sizeHint().height(), qPrintable(box->objectName()));
+    // A label button's caption keeps clear of the rectangle's edges.
+    for (LabelButton* label : labelButtons(d)) {
+        const QFontMetrics metrics = label->fontMetrics();
+        const int text = metrics.horizontalAdvance(label->shownText());
+        QVERIFY2(label->width() >= text + 4 && label->height() >= metrics.height(),
+                 qPrintable(QStringLiteral("%1: %2 px for %3 px of text")
+                                .arg(label->objectName())
+                                .arg(label->width())
+                                .arg(text)));
+    }
+    // Nothing lies outside the dialog.
+    for (QWidget* control : d.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        QVERIFY2(d.rect().contains(control->geometry()), qPrintable(control->objectName()));
+}
+
+void tst_FindDialog::startsEmptyWithItsCommands()
 {
     FindSession s;
     QVERIFY(s.start("dudor.txt", "text"));
@@ -120,17 +206,19 @@ void tst_FindDialog::startsEmptyWithCommandsForTheMouseOnly()
     QCOMPARE(d.palette().color(QPalette::Window), kGrey);
     QVERIFY(d.Text1->text().isEmpty() && d.Text2->text().isEmpty());
     QVERIFY(!d.Check1->isChecked() && !d.Check2->isChecked());
-    QCOMPARE(d.Check1->text(), QStringLiteral("Case sensitive"));
-    QCOMPARE(d.Check2->text(), QStringLiteral("Whole word only"));
+    QCOMPARE(shown(d.Label1->text()), QStringLiteral("Find what:"));
+    QCOMPARE(shown(d.Label2->text()), QStringLiteral("Replace with:"));
+    QCOMPARE(shown(d.Check1->text()), QStringLiteral("Case sensitive"));
+    QCOMPARE(shown(d.Check2->text()), QStringLiteral("Whole word only"));
     QCOMPARE(d.Check2->palette().color(QPalette::Window), kGrey);
     QCOMPARE(d.FoundPos, 0);
     const QStringList captions{"Find", "Find Next", "Replace", "Replace All", "Undo", "Cancel"};
     const QList<bool> enabled{true, true, false, false, false, true};
     for (int i = 0; i < 6; ++i) {
         LabelButton* label = labelButtons(d).at(i);
-        QCOMPARE(label->text(), captions.at(i));
+        QCOMPARE(label->shownText(), captions.at(i));
         QCOMPARE(label->isEnabled(), enabled.at(i));
-        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(label->focusPolicy(), Qt::TabFocus);
         QCOMPARE(label->cursor().shape(), Qt::PointingHandCursor);
         QCOMPARE(label->font().family(), QStringLiteral("MS Sans Serif"));
         QCOMPARE(label->font().pointSizeF(), 9.75);
@@ -175,34 +263,65 @@ void tst_FindDialog::hoverColours()
     QCOMPARE(highlighted(d), 0);
 }
 
-void tst_FindDialog::focusOrder()
+void tst_FindDialog::selectionBecomesTheSearchText_data()
 {
-    FindSession s;
-    QVERIFY(s.start("doc.txt", "text"));
-    frmFind& d = s.dialog();
-    QVERIFY(QTest::qWaitForWindowActive(&d));
-    QTRY_COMPARE(QApplication::focusWidget(), d.Text1);
-    const QList<QWidget*> order{d.Text2, d.Check1, d.Check2, d.Text1};
-    for (QWidget* next : order) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), next);
-    }
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("searchText");
+    QTest::newRow("a word") << 4 << 3 << "two";
+    QTest::newRow("across a line end: none") << 4 << 6 << "";
+    QTest::newRow("nothing selected") << 4 << 0 << "";
 }
 
-void tst_FindDialog::enterStartsNoCommand()
+void tst_FindDialog::selectionBecomesTheSearchText()
+{
+    QFETCH(int, start);
+    QFETCH(int, length);
+    QFETCH(QString, searchText);
+    FindSession s;
+    QVERIFY(s.app.start(s.document("doc.txt", "one two\nthree")));
+    s.editor().SetSelStart(start);
+    s.editor().SetSelLength(length);
+    modFind::ShowFindReplace(s.form());
+    frmFind& d = s.dialog();
+    QCOMPARE(d.Text1->text(), searchText);
+    QCOMPARE(d.Text1->selectedText(), searchText);
+    // An open dialog keeps its search text.
+    d.Text1->setText("kept");
+    s.editor().SetSelStart(0);
+    s.editor().SetSelLength(3);
+    modFind::ShowFindReplace(s.form());
+    QCOMPARE(d.Text1->text(), QStringLiteral("kept"));
+}
+
+void tst_FindDialog::dialogMovesOffTheMatch()
 {
     FindSession s;
-    QVERIFY(s.start("doc.txt", "one two"));
+    QByteArray text;
+    for (int i = 0; i < 200; ++i)
+        text += "line " + QByteArray::number(i) + "\n";
+    text += "needle\n";
+    QVERIFY(s.start("doc.txt", text));
     frmFind& d = s.dialog();
-    s.inputs("zebra", "x");
-    for (QLineEdit* box : {d.Text1, d.Text2}) {
-        QTest::keyClick(box, Qt::Key_Return);
-        QTest::keyClick(box, Qt::Key_Enter);
-        QTest::keyClick(box, Qt::Key_Escape);
-    }
-    QVERIFY(s.messages().isEmpty());
-    QCOMPARE(d.FoundPos, 0);
-    QVERIFY(d.isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    s.inputs("needle");
+    s.click(d.lblFind);
+    EditorPane& editor = s.editor();
+    QCOMPARE(d.FoundPos, text.indexOf("needle"));
+    // The match is in view: the editor scrolled to it.
+    QWidget* view = editor.editorWidget()->viewport();
+    const QPoint at = editor.PointFromChar(d.FoundPos);
+    QVERIFY(view->rect().contains(at));
+    const QRect match(view->mapToGlobal(at),
+                      QSize(editor.PointFromChar(d.FoundPos + 6).x() - at.x(), editor.LineHeightPixels()));
+
+    // Put right over the match, the dialog moves off it when Find Next finds it again.
+    d.move(match.topLeft() - QPoint(10, 10));
+    QTRY_VERIFY(d.frameGeometry().intersects(match));
+    s.click(d.lblFind);
+    QCOMPARE(d.FoundPos, text.indexOf("needle"));
+    QTRY_VERIFY(!d.frameGeometry().intersects(match));
+    QVERIFY(d.screen()->availableGeometry().contains(d.frameGeometry()));
 }
 
 void tst_FindDialog::reopeningBringsTheSameDialog()
