@@ -1,8 +1,11 @@
 #include "ui/CommonDialog.h"
 
 #include "app/SessionEnd.h"
+#include "ui/FileDialogStart.h"
 #include "ui/FontDialog.h"
+#include "ui/frmMain.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -36,14 +39,7 @@ bool CommonDialog::ShowFont()
 
 QString CommonDialog::ToNameFilters(const QString& filter)
 {
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts.at(i + 1);
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        filters << parts.at(i) + QStringLiteral(" (") + patterns + QLatin1Char(')');
-    }
-    return filters.join(QStringLiteral(";;"));
+    return FileDialogStart::NameFilters(filter);
 }
 
 void CommonDialog::ShowOpen() { show(Kind::Open); }
@@ -62,11 +58,16 @@ void CommonDialog::show(Kind kind)
         return;
     }
     const QString filters = ToNameFilters(Filter);
-    const QString start = FileName;
+    // The dialog starts in the shown document's folder, else where the last one ended.
+    const auto* form = qobject_cast<const frmMain*>(m_owner);
+    const QString start =
+        FileDialogStart::StartPath(kind, form ? form->CurrentFile : QString(), m_lastFolder, QDir::homePath());
     // The Save As dialog asks before it replaces an existing file.
     FileName = kind == Kind::Open ? QFileDialog::getOpenFileName(m_owner, DialogTitle, start, filters)
                                   : QFileDialog::getSaveFileName(m_owner, DialogTitle, start, filters);
     // Closed because the session ended: nothing was chosen.
     if (SessionEnd::Ended())
         FileName.clear();
+    if (!FileName.isEmpty())
+        m_lastFolder = QFileInfo(FileName).absolutePath();
 }

@@ -76,4 +76,6 @@ public:
 private:
     void show(Kind kind);
     QWidget* m_owner;
+    // The folder of the file chosen last, where the next dialog starts when no document has one.
+    QString m_lastFolder;
 };
