@@ -153,29 +153,6 @@ void EditorPane::useLineEndOfText()
     send(Sci::SCI_SETEOLMODE, mode);
 }
 
-long EditorPane::charToPos(int character) const
-{
-    if (character <= 0)
-        return 0;
-    const long line = send(Sci::SCI_LINEFROMINDEXPOSITION, character, Sci::SC_LINECHARACTERINDEX_UTF32);
-    const long lineStart = send(Sci::SCI_POSITIONFROMLINE, line);
-    const long lineStartChar = send(Sci::SCI_INDEXPOSITIONFROMLINE, line, Sci::SC_LINECHARACTERINDEX_UTF32);
-    const long rest = character - lineStartChar;
-    if (rest <= 0)
-        return lineStart;
-    const long pos = send(Sci::SCI_POSITIONRELATIVE, lineStart, rest);
-    // Past the end of the text the relative move fails (0): clamp to the end.
-    return pos > 0 ? pos : send(Sci::SCI_GETLENGTH);
-}
-
-int EditorPane::posToChar(long position) const
-{
-    const long line = send(Sci::SCI_LINEFROMPOSITION, position);
-    const long lineStart = send(Sci::SCI_POSITIONFROMLINE, line);
-    const long lineStartChar = send(Sci::SCI_INDEXPOSITIONFROMLINE, line, Sci::SC_LINECHARACTERINDEX_UTF32);
-    return int(lineStartChar + send(Sci::SCI_COUNTCHARACTERS, lineStart, position));
-}
-
 int EditorPane::SelStart() const { return posToChar(send(Sci::SCI_GETSELECTIONSTART)); }
 
 int EditorPane::CaretPosition() const { return posToChar(send(Sci::SCI_GETCURRENTPOS)); }

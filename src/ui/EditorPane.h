@@ -194,6 +194,10 @@ private:
     long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
     long charToPos(int character) const;
     int posToChar(long position) const;
+    // The characters in [start, end), and the position `characters` characters after `from`
+    // (the end of the text at most): ASCII is counted here, the rest by the component.
+    long countCharacters(long start, long end) const;
+    long advanceCharacters(long from, long characters) const;
     bool isWrapping() const;
     int displayLineOf(long pos) const;
     void useLineEndOfText();
