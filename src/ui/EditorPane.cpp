@@ -53,7 +53,11 @@ EditorPane::EditorPane(QWidget* parent)
     m_sci->setMarginWidth(0, 0);
     m_sci->setMarginWidth(1, 0);
     m_sci->setMarginWidth(2, 0);
-    m_sci->setWrapMode(QsciScintilla::WrapNone);
+    m_caretPeriod = send(Sci::SCI_GETCARETPERIOD);
+    applyWrapMode();
+    // Room to remember the measured width of many distinct pieces of text: the short pieces a long
+    // line is cut into are then measured once each, not once per occurrence.
+    send(Sci::SCI_SETPOSITIONCACHE, 65536);
     // The horizontal scroll bar follows the widest line seen instead of a fixed width.
     send(Sci::SCI_SETSCROLLWIDTH, 1);
     send(Sci::SCI_SETSCROLLWIDTHTRACKING, 1);
@@ -76,15 +80,16 @@ EditorPane::EditorPane(QWidget* parent)
     connect(m_sci, &QsciScintilla::cursorPositionChanged, this, [this] {
         if (EditorAccessible::Listening())
             EditorAccessible::CaretMoved(m_sci, CaretPosition());
+        followCaretLine();
         Q_EMIT ViewChanged();
     });
     connect(m_sci, &QsciScintillaBase::SCN_UPDATEUI, this, &EditorPane::ViewChanged);
-    // No lexer colours the text: its only styles are the character formats set by the pane. Until
-    // told the text is styled, the component asks again before every paint, and every ask makes
-    // it compare each line shown, whole, with its layout (a long line costs its length each time
-    // the caret blinks). Marking the text styled as far as asked answers it.
+    // No lexer colours the text: its only styles are the ones the pane sets. Until told the text is
+    // styled, the component asks again before paints, and every ask makes it compare each line it
+    // has laid out, whole, with the text (a long line costs its length each time). The answer is
+    // that the whole text is styled, so nothing is left to ask for until the next edit.
     connect(m_sci, &QsciScintillaBase::SCN_STYLENEEDED, this,
-            [this](int position) { send(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(position)); });
+            [this](int) { send(Sci::SCI_STARTSTYLING, send(Sci::SCI_GETLENGTH)); });
 }
 
 void EditorPane::setUpDocument()
@@ -135,7 +140,7 @@ void EditorPane::SetTextBytes(const QByteArray& bytes)
         m_listener->TextSettled();
     send(Sci::SCI_EMPTYUNDOBUFFER);
     useLineEndOfText();
-    send(Sci::SCI_GOTOPOS, 0);
+    showStartOfNewText();
     flushChange();
 }
 
@@ -160,7 +165,7 @@ int EditorPane::CaretPosition() const { return posToChar(send(Sci::SCI_GETCURREN
 void EditorPane::SetSelStart(int position)
 {
     const long pos = charToPos(position);
-    send(Sci::SCI_SETSEL, pos, pos);
+    select(pos, pos);
 }
 
 int EditorPane::SelLength() const
@@ -171,7 +176,7 @@ int EditorPane::SelLength() const
 void EditorPane::SetSelLength(int length)
 {
     const int start = SelStart();
-    send(Sci::SCI_SETSEL, charToPos(start), charToPos(start + qMax(0, length)));
+    select(charToPos(start), charToPos(start + qMax(0, length)));
 }
 
 QString EditorPane::SelText() const { return m_sci->selectedText(); }
@@ -299,8 +304,6 @@ QString EditorPane::TextRange(int start, int end) const
     return QString::fromUtf8(BytesRange(int(charToPos(start)), int(charToPos(qMax(start, end)))));
 }
 
-bool EditorPane::isWrapping() const { return m_rightMargin != Twips::NoWrapMargin; }
-
 int EditorPane::GetLineFromChar(int position) const { return displayLineOf(charToPos(position)); }
 
 int EditorPane::SelStartLine() const { return displayLineOf(send(Sci::SCI_GETSELECTIONSTART)); }
@@ -371,7 +374,7 @@ void EditorPane::SetModified(bool modified)
 void EditorPane::SetRightMargin(double twips)
 {
     m_rightMargin = twips;
-    m_sci->setWrapMode(isWrapping() ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);
+    applyWrapMode();
     Q_EMIT ViewChanged();
 }
 
@@ -385,6 +388,7 @@ void EditorPane::SetBackColor(const QColor& colour)
     m_sci->SendScintilla(Sci::SCI_STYLESETBACK, Sci::STYLE_DEFAULT, colour);
     m_sci->SendScintilla(Sci::SCI_STYLESETBACK, 0UL, colour);
     restyleFormatBacks(colour);
+    syncTwinStyle();
 }
 
 void EditorPane::SetSelColor(const QColor& colour)
@@ -394,6 +398,7 @@ void EditorPane::SetSelColor(const QColor& colour)
     m_sci->SendScintilla(Sci::SCI_STYLESETFORE, Sci::STYLE_DEFAULT, colour);
     m_sci->SendScintilla(Sci::SCI_STYLESETFORE, 0UL, colour);
     m_sci->setCaretForegroundColor(colour);
+    syncTwinStyle();
 }
 
 QFont EditorPane::Font() const { return m_sci->font(); }
@@ -454,6 +459,10 @@ bool EditorPane::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::ContextMenu:
         return true;
+    case QEvent::Paint:
+        if (watched == m_sci->viewport() && paintWhileDeferred(event))
+            return true;
+        break;
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDropEvent*>(event);

@@ -201,6 +201,15 @@ void frmMain::wireEditor()
             refresh();
     });
     connect(rtfMain, &EditorPane::Click, this, refresh);
+    // While a loaded text's long lines are laid out, the caption says the document is loading.
+    connect(rtfMain, &EditorPane::LongLinesLayout, this, [this, refresh](bool started) {
+        if (CaptionLocked)
+            return;
+        if (started && !CurrentFile.isEmpty())
+            modMain::UpdateCaption(*this, 2);
+        else
+            refresh();
+    });
     connect(rtfMain, &EditorPane::KeyPress, this, refresh);
     connect(rtfMain, &EditorPane::KeyDown, this, [this](EditorKeyEvent& key) {
         // Ctrl+V alone pastes through the Paste command, never by the editor itself.
