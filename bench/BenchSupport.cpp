@@ -7,15 +7,18 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace BenchSupport {
@@ -95,6 +98,35 @@ QList<double> child(const QStringList& arguments)
     for (const QByteArray& word : process.readAllStandardOutput().simplified().split(' '))
         numbers << word.toDouble();
     return numbers;
+}
+
+long cpuMicroseconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec * 1000000L + usage.ru_utime.tv_usec + usage.ru_stime.tv_sec * 1000000L +
+           usage.ru_stime.tv_usec;
+}
+
+long peakKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+void waitIdle()
+{
+    // The loop is about to block once every posted event, queued call and due timer was handled.
+    QEventLoop loop;
+    const auto connection = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                                             &loop, &QEventLoop::quit, Qt::DirectConnection);
+    loop.exec();
+    QObject::disconnect(connection);
 }
 
 Editor::Editor(const QString& appFolder, const QString& file)

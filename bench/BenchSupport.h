@@ -27,6 +27,12 @@ void row(const char* name, double value, double baseline, const char* unit, cons
 // Runs the benchmark program again in a child mode and returns the numbers it prints.
 QList<double> child(const QStringList& arguments);
 
+// CPU time this process has used, and its peak resident memory.
+long cpuMicroseconds();
+long peakKilobytes();
+// Runs the event loop until it has nothing left to do and would wait for the next event.
+void waitIdle();
+
 // A started main window on a document, in its own application folder.
 struct Editor
 {

@@ -28,7 +28,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -46,7 +45,6 @@ void openFigures(const QString& folder)
     const QList<Case> cases{
         {"open 50 MB", "peak memory after opening 50 MB", folder + QStringLiteral("/text50.txt")},
         {"open 100 MB", "peak memory after opening 100 MB", folder + QStringLiteral("/text100.txt")},
-        {"open a single 20 MB line", nullptr, folder + QStringLiteral("/line20.txt")},
     };
     for (const Case& c : cases) {
         if (!wanted(c.name) && !(c.memoryName && wanted(c.memoryName)))
@@ -133,16 +131,28 @@ void gutterFigure(const QString& folder)
 
 void idleFigures(const QString& folder)
 {
-    const QList<std::pair<const char*, QString>> cases{
-        {"CPU in 10 s idle, 50 MB document", folder + QStringLiteral("/text50.txt")},
-        {"CPU in 10 s idle, single 20 MB line", folder + QStringLiteral("/line20.txt")},
+    struct Case
+    {
+        const char* name;
+        const char* target;
+        QString file;
     };
-    for (const auto& [name, file] : cases) {
-        if (!wanted(name))
+    const QList<Case> cases{
+        {"CPU in 10 s idle, 50 MB document", "<= 0.020 s (SciTE 0.035 s)", folder + QStringLiteral("/text50.txt")},
+        {"CPU in 10 s idle, single 20 MB line", "<= 0.2 s (SciTE 1.6 s)", folder + QStringLiteral("/line20.txt")},
+    };
+    const auto idleSeconds = [&folder](const QString& file) {
+        return child({QStringLiteral("--idle"), folder + QStringLiteral("/app-idle"), file, QStringLiteral("10")})
+            .value(0);
+    };
+    double small = -1;
+    for (const Case& c : cases) {
+        if (!wanted(c.name))
             continue;
-        const QList<double> result = child({QStringLiteral("--idle"), folder + QStringLiteral("/app-idle"), file,
-                                            QStringLiteral("10")});
-        row(name, result.value(0), 0, "s", file.contains(QLatin1String("line20")) ? "<= 0.5 s" : "<= 0.02 s");
+        // The floor: the same ten seconds with a document of a thousand short lines.
+        if (small < 0)
+            small = idleSeconds(folder + QStringLiteral("/lines1k.txt"));
+        row(c.name, idleSeconds(c.file), small, "s", c.target);
     }
 }
 
@@ -176,25 +186,6 @@ void saveAndSwitchFigures(const QString& folder)
     }
 }
 
-long cpuMicroseconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec * 1000000L + usage.ru_utime.tv_usec + usage.ru_stime.tv_sec * 1000000L +
-           usage.ru_stime.tv_usec;
-}
-
-long peakKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-
 } // namespace
 
 namespace Figures {
@@ -212,6 +203,7 @@ void RunAll(const QString& folder, const QString& only)
     keyPressFigure(folder);
     journalFigure(folder);
     gutterFigure(folder);
+    WindowFigures(folder);
     idleFigures(folder);
     saveAndSwitchFigures(folder);
     EditingFigures(folder);

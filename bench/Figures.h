@@ -11,6 +11,12 @@ void RunAll(const QString& folder, const QString& only);
 // Replace All, sorting and line-end conversion against sed and sort.
 void EditingFigures(const QString& folder);
 
+// Start-up against an empty Qt window, and files of one very long line, timed from the process start.
+void WindowFigures(const QString& folder);
+
+// Child process: opens a file in a fresh editor (an empty path: shows an empty Qt window) and prints
+// "first-window-ms idle-ms peak-kilobytes", the times counted from startedMs (ms since the epoch).
+int ChildWindow(const QString& appFolder, const QString& file, qint64 startedMs);
 // Child process: opens a file in a fresh editor and prints "milliseconds peak-kilobytes".
 int ChildOpen(const QString& appFolder, const QString& file);
 // Child process: opens a file, idles for some seconds with the caret blinking, prints CPU seconds.

@@ -67,6 +67,29 @@ QString WriteSingleLine(const QString& path, qint64 bytes)
     return path;
 }
 
+QString WriteMinified(const QString& path, qint64 bytes)
+{
+    QRandomGenerator random(5);
+    const auto word = [&random] {
+        const int length = 3 + random.bounded(8);
+        return QByteArray(kWords + random.bounded(int(sizeof(kWords)) - 1 - length), length).trimmed();
+    };
+    QByteArray data("[");
+    data.reserve(bytes + 400);
+    for (int id = 0; data.size() < bytes; ++id) {
+        if (id > 0)
+            data += ',';
+        data += "{\"id\":" + QByteArray::number(id) + ",\"name\":\"" + word() + ' ' + word() + "\",\"tags\":[\"" +
+                word() + "\",\"" + word() + "\"],\"score\":" + QByteArray::number(random.generateDouble(), 'f', 6) +
+                ",\"active\":" + (id % 3 ? "false" : "true") + ",\"url\":\"https://example.com/item/" +
+                QByteArray::number(id) + "\"}";
+    }
+    data.truncate(bytes - 1);
+    data += ']';
+    writeAll(path, data);
+    return path;
+}
+
 QString WriteWithMatches(const QString& path, qint64 bytes, int matches)
 {
     QRandomGenerator random(11);

@@ -12,6 +12,9 @@ QString WriteText(const QString& path, qint64 bytes, const char* lineEnd = "\n")
 QString WriteShortLines(const QString& path, int lines);
 // One line of `bytes` bytes without a line end.
 QString WriteSingleLine(const QString& path, qint64 bytes);
+// One line of `bytes` bytes shaped like minified JSON: records with names, numbers, flags and web
+// addresses, no blanks between the tokens and no line end.
+QString WriteMinified(const QString& path, qint64 bytes);
 // Text with `matches` occurrences of the word "needle" in about `bytes` bytes.
 QString WriteWithMatches(const QString& path, qint64 bytes, int matches);
 

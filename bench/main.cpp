@@ -20,6 +20,8 @@ int main(int argc, char* argv[])
     // Child modes: one measurement in a fresh process, so memory and CPU are its own.
     if (args.size() >= 4 && args.at(1) == QLatin1String("--open"))
         return Figures::ChildOpen(args.at(2), args.at(3));
+    if (args.size() >= 5 && args.at(1) == QLatin1String("--window"))
+        return Figures::ChildWindow(args.at(2), args.at(3), args.at(4).toLongLong());
     if (args.size() >= 5 && args.at(1) == QLatin1String("--idle"))
         return Figures::ChildIdle(args.at(2), args.at(3), args.at(4).toInt());
 

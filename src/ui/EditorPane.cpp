@@ -53,7 +53,11 @@ EditorPane::EditorPane(QWidget* parent)
     m_sci->setMarginWidth(0, 0);
     m_sci->setMarginWidth(1, 0);
     m_sci->setMarginWidth(2, 0);
-    m_sci->setWrapMode(QsciScintilla::WrapNone);
+    m_caretPeriod = send(Sci::SCI_GETCARETPERIOD);
+    applyWrapMode();
+    // Room to remember the measured width of many distinct pieces of text: the short pieces a long
+    // line is cut into are then measured once each, not once per occurrence.
+    send(Sci::SCI_SETPOSITIONCACHE, 65536);
     // The horizontal scroll bar follows the widest line seen instead of a fixed width.
     send(Sci::SCI_SETSCROLLWIDTH, 1);
     send(Sci::SCI_SETSCROLLWIDTHTRACKING, 1);
@@ -76,6 +80,7 @@ EditorPane::EditorPane(QWidget* parent)
     connect(m_sci, &QsciScintilla::cursorPositionChanged, this, [this] {
         if (EditorAccessible::Listening())
             EditorAccessible::CaretMoved(m_sci, CaretPosition());
+        followCaretLine();
         Q_EMIT ViewChanged();
     });
     connect(m_sci, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
@@ -83,12 +88,12 @@ EditorPane::EditorPane(QWidget* parent)
             selectionUpdated();
         Q_EMIT ViewChanged();
     });
-    // No lexer colours the text: its only styles are the character formats set by the pane. Until
-    // told the text is styled, the component asks again before every paint, and every ask makes
-    // it compare each line shown, whole, with its layout (a long line costs its length each time
-    // the caret blinks). Marking the text styled as far as asked answers it.
+    // No lexer colours the text: its only styles are the ones the pane sets. Until told the text is
+    // styled, the component asks again before paints, and every ask makes it compare each line it
+    // has laid out, whole, with the text (a long line costs its length each time). The answer is
+    // that the whole text is styled, so nothing is left to ask for until the next edit.
     connect(m_sci, &QsciScintillaBase::SCN_STYLENEEDED, this,
-            [this](int position) { send(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(position)); });
+            [this](int) { send(Sci::SCI_STARTSTYLING, send(Sci::SCI_GETLENGTH)); });
 }
 
 void EditorPane::selectionUpdated()
@@ -150,7 +155,7 @@ void EditorPane::SetTextBytes(const QByteArray& bytes)
         m_listener->TextSettled();
     send(Sci::SCI_EMPTYUNDOBUFFER);
     useLineEndOfText();
-    send(Sci::SCI_GOTOPOS, 0);
+    showStartOfNewText();
     flushChange();
 }
 
@@ -168,29 +173,6 @@ void EditorPane::useLineEndOfText()
     send(Sci::SCI_SETEOLMODE, mode);
 }
 
-long EditorPane::charToPos(int character) const
-{
-    if (character <= 0)
-        return 0;
-    const long line = send(Sci::SCI_LINEFROMINDEXPOSITION, character, Sci::SC_LINECHARACTERINDEX_UTF32);
-    const long lineStart = send(Sci::SCI_POSITIONFROMLINE, line);
-    const long lineStartChar = send(Sci::SCI_INDEXPOSITIONFROMLINE, line, Sci::SC_LINECHARACTERINDEX_UTF32);
-    const long rest = character - lineStartChar;
-    if (rest <= 0)
-        return lineStart;
-    const long pos = send(Sci::SCI_POSITIONRELATIVE, lineStart, rest);
-    // Past the end of the text the relative move fails (0): clamp to the end.
-    return pos > 0 ? pos : send(Sci::SCI_GETLENGTH);
-}
-
-int EditorPane::posToChar(long position) const
-{
-    const long line = send(Sci::SCI_LINEFROMPOSITION, position);
-    const long lineStart = send(Sci::SCI_POSITIONFROMLINE, line);
-    const long lineStartChar = send(Sci::SCI_INDEXPOSITIONFROMLINE, line, Sci::SC_LINECHARACTERINDEX_UTF32);
-    return int(lineStartChar + send(Sci::SCI_COUNTCHARACTERS, lineStart, position));
-}
-
 int EditorPane::SelStart() const { return posToChar(send(Sci::SCI_GETSELECTIONSTART)); }
 
 int EditorPane::CaretPosition() const { return posToChar(send(Sci::SCI_GETCURRENTPOS)); }
@@ -198,7 +180,7 @@ int EditorPane::CaretPosition() const { return posToChar(send(Sci::SCI_GETCURREN
 void EditorPane::SetSelStart(int position)
 {
     const long pos = charToPos(position);
-    send(Sci::SCI_SETSEL, pos, pos);
+    select(pos, pos);
 }
 
 int EditorPane::SelLength() const
@@ -209,7 +191,7 @@ int EditorPane::SelLength() const
 void EditorPane::SetSelLength(int length)
 {
     const int start = SelStart();
-    send(Sci::SCI_SETSEL, charToPos(start), charToPos(start + qMax(0, length)));
+    select(charToPos(start), charToPos(start + qMax(0, length)));
 }
 
 QString EditorPane::SelText() const { return m_sci->selectedText(); }
@@ -337,8 +319,6 @@ QString EditorPane::TextRange(int start, int end) const
     return QString::fromUtf8(BytesRange(int(charToPos(start)), int(charToPos(qMax(start, end)))));
 }
 
-bool EditorPane::isWrapping() const { return m_rightMargin != Twips::NoWrapMargin; }
-
 int EditorPane::GetLineFromChar(int position) const { return displayLineOf(charToPos(position)); }
 
 int EditorPane::SelStartLine() const { return displayLineOf(send(Sci::SCI_GETSELECTIONSTART)); }
@@ -409,7 +389,7 @@ void EditorPane::SetModified(bool modified)
 void EditorPane::SetRightMargin(double twips)
 {
     m_rightMargin = twips;
-    m_sci->setWrapMode(isWrapping() ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);
+    applyWrapMode();
     Q_EMIT ViewChanged();
 }
 
@@ -423,6 +403,7 @@ void EditorPane::SetBackColor(const QColor& colour)
     m_sci->SendScintilla(Sci::SCI_STYLESETBACK, Sci::STYLE_DEFAULT, colour);
     m_sci->SendScintilla(Sci::SCI_STYLESETBACK, 0UL, colour);
     restyleFormatBacks(colour);
+    syncTwinStyle();
 }
 
 void EditorPane::SetSelColor(const QColor& colour)
@@ -433,6 +414,7 @@ void EditorPane::SetSelColor(const QColor& colour)
     m_sci->SendScintilla(Sci::SCI_STYLESETFORE, Sci::STYLE_DEFAULT, colour);
     m_sci->SendScintilla(Sci::SCI_STYLESETFORE, 0UL, colour);
     m_sci->setCaretForegroundColor(colour);
+    syncTwinStyle();
 }
 
 QFont EditorPane::Font() const { return m_sci->font(); }
@@ -493,6 +475,10 @@ bool EditorPane::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::ContextMenu:
         return true;
+    case QEvent::Paint:
+        if (watched == m_sci->viewport() && paintWhileDeferred(event))
+            return true;
+        break;
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDropEvent*>(event);

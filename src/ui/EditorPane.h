@@ -70,6 +70,16 @@ public:
     static constexpr qint64 LoadChunkBytes = 4 * 1024 * 1024;
     static constexpr qint64 StylelessFromBytes = 16 * 1024 * 1024;
 
+    // A line longer than this is shown wrapped, whatever the word wrap setting, and the caret stops
+    // blinking while it stands on one: the editing component then lays out and paints only the
+    // pieces of it in view. Only the view changes: the bytes, RightMargin and the setting stay.
+    static constexpr qint64 LongLineBytes = 64 * 1024;
+    // True while the view wraps because a line is longer than LongLineBytes.
+    bool ShowsLongLines() const { return m_longLines; }
+    // True from loading a text with a long line until the pane has been painted once without it and
+    // has then laid it out.
+    bool LongLinesPending() const { return m_layoutDeferred; }
+
     int SelStart() const;
     void SetSelStart(int position);
     int SelLength() const;
@@ -196,6 +206,9 @@ Q_SIGNALS:
     // The start of the selection (the caret, when nothing is selected) moved: by a key, the mouse
     // or a command. Sent once the editor has settled, not for every step of a command.
     void SelChange();
+    // Laying out a loaded text's long lines starts (the window has been shown without them) or is
+    // done (they are in view).
+    void LongLinesLayout(bool started);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -204,7 +217,30 @@ private:
     long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
     long charToPos(int character) const;
     int posToChar(long position) const;
+    // The characters in [start, end), and the position `characters` characters after `from`
+    // (the end of the text at most): ASCII is counted here, the rest by the component.
+    long countCharacters(long start, long end) const;
+    long advanceCharacters(long from, long characters) const;
     bool isWrapping() const;
+    // Sets the selection; while a long line waits to be laid out, without scrolling to the caret
+    // (which would lay the line out).
+    void select(long anchor, long caret);
+    // The caret at the start of a new text and the view at its top; a long line is laid out after
+    // the window has been shown without it.
+    void showStartOfNewText();
+    // Long lines: finding them, giving them styles that the component measures quickly, the wrap
+    // mode they need, the caret that does not blink on them, and laying them out after a paint.
+    void reviewLongLines();
+    void findLongLines(long firstLine, long lastLine, QList<long>& found) const;
+    long lineStart(long line) const;
+    void styleTokens(long start, long end);
+    void applyWrapMode();
+    void followCaretLine();
+    void noteChangeForLongLines(long position, int type, long length);
+    void reviewChangedLines();
+    bool paintWhileDeferred(QEvent* event);
+    void layOutLongLines();
+    void syncTwinStyle();
     int displayLineOf(long pos) const;
     void useLineEndOfText();
     void setUpDocument();
@@ -262,6 +298,20 @@ private:
     // The change joins a CR and an LF into one line end, which the component's character index
     // gets wrong: it is counted afresh once the change is complete.
     bool m_recountIndex = false;
+    // Style 0's twin, alike in every respect: long lines alternate the two to mark where one piece
+    // of their text ends and the next begins, without changing how the text looks.
+    static constexpr int kPlainTwinStyle = 1;
+    // Long lines in the text: the view wraps for them (m_longLines); after a load, they are laid
+    // out once the window has been painted without them (m_layoutDeferred).
+    bool m_longLines = false;
+    bool m_layoutDeferred = false;
+    bool m_layoutQueued = false;
+    bool m_caretStill = false;
+    long m_caretPeriod = 500;
+    // The part of the text the change under way touches, and whether it shortens a long line.
+    long m_changedStart = -1;
+    long m_changedEnd = -1;
+    bool m_longLineShortened = false;
     // Removed text waiting to be announced to a screen reader: its character offset and text.
     int m_removedOffset = -1;
     QString m_removedText;

@@ -25,6 +25,7 @@ void EditorPane::textChanging(long position, int type, long length)
         send(Sci::SCI_GETCHARAT, position + length) == '\n')
         m_recountIndex = true;
     if (!m_settingText) {
+        noteChangeForLongLines(position, type, length);
         m_modified = true;
         if (m_listener) {
             m_listener->TextEditing();
@@ -69,19 +70,21 @@ void EditorPane::finishPendingChange()
         m_removedOffset = -1;
         m_removedText.clear();
     }
-    if (m_insertPos < 0)
-        return;
-    const long position = m_insertPos;
-    const long length = m_insertLength;
-    m_insertPos = -1;
-    if (m_insertFollowed && m_listener) {
-        m_insertFollowed = false;
-        m_listener->BytesInserted(position, BytesRange(int(position), int(position + length)));
+    if (m_insertPos >= 0) {
+        const long position = m_insertPos;
+        const long length = m_insertLength;
+        m_insertPos = -1;
+        if (m_insertFollowed && m_listener) {
+            m_insertFollowed = false;
+            m_listener->BytesInserted(position, BytesRange(int(position), int(position + length)));
+        }
+        textInserted(position, length);
+        if (!m_settingText && EditorAccessible::Listening())
+            EditorAccessible::TextInserted(m_sci, posToChar(position),
+                                           QString::fromUtf8(BytesRange(int(position), int(position + length))));
     }
-    textInserted(position, length);
-    if (!m_settingText && EditorAccessible::Listening())
-        EditorAccessible::TextInserted(m_sci, posToChar(position),
-                                       QString::fromUtf8(BytesRange(int(position), int(position + length))));
+    // Once the inserted text has its format, long lines get their pieces.
+    reviewChangedLines();
 }
 
 void EditorPane::flushChange()

@@ -108,7 +108,7 @@ QString EditorPane::LoadFile(const QString& path)
         m_listener->TextSettled();
     m_pendingStyle = -1;
     useLineEndOfText();
-    send(Sci::SCI_GOTOPOS, 0);
+    showStartOfNewText();
     // An empty file replaces the text without an edit being announced: announce it here.
     m_changePending = true;
     flushChange();
@@ -124,7 +124,7 @@ EditorPane::ShownView EditorPane::shownView() const
 void EditorPane::restoreView(const ShownView& view)
 {
     send(Sci::SCI_SETEOLMODE, view.eolMode);
-    send(Sci::SCI_SETSEL, view.anchor, view.caret);
+    select(view.anchor, view.caret);
     send(Sci::SCI_SETFIRSTVISIBLELINE, view.top);
     send(Sci::SCI_SETXOFFSET, view.left);
 }

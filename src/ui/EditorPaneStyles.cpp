@@ -62,6 +62,9 @@ void EditorPane::textInserted(long position, long length)
         const long neighbour = position > 0 ? position - 1 : (end < send(Sci::SCI_GETLENGTH) ? end : -1);
         if (neighbour >= 0) {
             style = int(send(Sci::SCI_GETSTYLEAT, neighbour));
+            // The plain style's twin is no format: the text keeps the plain style it came in with.
+            if (style == kPlainTwinStyle)
+                style = 0;
             strike = send(Sci::SCI_INDICATORVALUEAT, kStrikeIndicator, neighbour) != 0;
         }
     }
@@ -199,6 +202,9 @@ void EditorPane::SetSelFont(const QFont& font, const QColor& colour)
 QList<QPair<int, int>> EditorPane::VisibleByteRanges(int margin) const
 {
     QList<QPair<int, int>> ranges;
+    // Nothing is in view until a long line has been laid out (asking where it is would lay it out).
+    if (m_layoutDeferred)
+        return ranges;
     const long first = send(Sci::SCI_GETFIRSTVISIBLELINE);
     const long shown = send(Sci::SCI_LINESONSCREEN) + 1;
     const long lines = send(Sci::SCI_GETLINECOUNT);

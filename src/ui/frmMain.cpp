@@ -204,6 +204,15 @@ void frmMain::wireEditor()
             refresh();
     });
     connect(rtfMain, &EditorPane::Click, this, refresh);
+    // While a loaded text's long lines are laid out, the caption says the document is loading.
+    connect(rtfMain, &EditorPane::LongLinesLayout, this, [this, refresh](bool started) {
+        if (CaptionLocked)
+            return;
+        if (started && !CurrentFile.isEmpty())
+            modMain::UpdateCaption(*this, 2);
+        else
+            refresh();
+    });
     connect(rtfMain, &EditorPane::KeyPress, this, refresh);
     // Arrow keys, the page keys and commands move the caret without typing: the column and line
     // shown follow it. With no document there is nothing to follow (and no untitled one to make).
