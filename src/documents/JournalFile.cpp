@@ -62,6 +62,8 @@ public:
 
     void insert(qint64 position, QByteArrayView bytes)
     {
+        if (bytes.isEmpty())
+            return;
         moveGap(position);
         if (m_gapEnd - m_gapStart < bytes.size())
             widenGap(bytes.size());
@@ -136,7 +138,8 @@ quint64 ContentHash(QByteArrayView bytes)
         left -= 8;
     }
     quint64 tail = 0;
-    std::memcpy(&tail, data, size_t(left));
+    if (left > 0)
+        std::memcpy(&tail, data, size_t(left));
     hash = (hash ^ tail ^ (quint64(left) << 56)) * kMultiplier;
     hash ^= hash >> 32;
     return hash;
@@ -195,6 +198,10 @@ Contents Read(QByteArrayView journal)
     const char* data = journal.data();
     const qint64 size = journal.size();
     constexpr qint64 kFixedHeader = 4 + 4 + 8 + 8 + 4;
+    if (size == 0) {
+        contents.headerCut = true;
+        return contents;
+    }
     if (std::memcmp(data, kMagic, size_t(qMin<qint64>(size, 4))) != 0)
         return contents;
     if (size < kFixedHeader + 4) {
