@@ -40,7 +40,8 @@ public:
 // The editor pane rtfMain: a plain-text editor that holds the document's bytes exactly as loaded
 // (any line ends, invalid UTF-8, NUL bytes) and offers the members the rest of the program uses.
 // Positions, lengths and columns count characters; a CR LF line end counts as two. Line numbers
-// and counts are display lines: with word wrap on, each wrapped piece counts as a line.
+// and counts are display lines: while the view wraps (word wrap on, or a long line shown), each
+// wrapped piece counts as a line.
 class EditorPane : public QWidget
 {
     Q_OBJECT

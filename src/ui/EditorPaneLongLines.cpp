@@ -77,11 +77,12 @@ void EditorPane::styleTokens(long start, long end)
     start = qBound(0L, start, length);
     end = qBound(start, end, length);
     // A word cut by the edge of the range is taken whole.
-    for (int i = 0; i < kWidenLimit && start > 0 && joins(send(Sci::SCI_GETCHARAT, start - 1), send(Sci::SCI_GETCHARAT, start));
-         ++i)
+    const auto joinsAt = [this](long pos) {
+        return joins(send(Sci::SCI_GETCHARAT, pos - 1), send(Sci::SCI_GETCHARAT, pos));
+    };
+    for (int i = 0; i < kWidenLimit && start > 0 && joinsAt(start); ++i)
         --start;
-    for (int i = 0; i < kWidenLimit && end < length && end > start && joins(send(Sci::SCI_GETCHARAT, end - 1), send(Sci::SCI_GETCHARAT, end));
-         ++i)
+    for (int i = 0; i < kWidenLimit && end < length && end > start && joinsAt(end); ++i)
         ++end;
     if (end <= start)
         return;
