@@ -1,4 +1,4 @@
-#include "DesktopSession.h"
+#include "DesktopTestBed.h"
 #include "TestApp.h"
 
 #include "app/AppPaths.h"
@@ -40,7 +40,7 @@ QString captionOf(const QString& fileName)
 
 // The program as a person uses it: started on a real X display, driven with key presses and
 // clicks, checked through its files on disk, its settings file and its window caption.
-class tst_E2e : public QObject
+class tst_E2e : public QObject, private DesktopTestBed
 {
     Q_OBJECT
 
@@ -56,8 +56,6 @@ private Q_SLOTS:
     void recoveryAfterTermination();
 
 private:
-    // Starts the program in the test's application folder; the previous one must have ended.
-    DesktopProgram& launch(const QStringList& arguments = {});
     // Clicks down the open-files tree until the caption names the file: the root node and the
     // current document's node do nothing when clicked, so nothing else is switched to on the way.
     bool switchInTree(const QString& window, const QString& fileName);
@@ -71,41 +69,21 @@ private:
     // Waits for a message box with this title and presses Return (its OK).
     bool acknowledge(const QString& title);
 
-    XDisplay m_display;
-    std::unique_ptr<TempAppFolder> m_home;
-    std::unique_ptr<DesktopProgram> m_program;
 };
 
 void tst_E2e::initTestCase()
 {
-    const QString missing = MissingDesktopTools();
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(missing));
-    QVERIFY2(QFileInfo(BuiltProgram()).isExecutable(), qPrintable(BuiltProgram() + " is not built"));
-    const QString error = m_display.start();
-    QVERIFY2(error.isEmpty(), qPrintable(error));
+    PYX_START_DESKTOP();
 }
 
 void tst_E2e::init()
 {
-    m_home = std::make_unique<TempAppFolder>();
+    beginTest();
 }
 
 void tst_E2e::cleanup()
 {
-    if (m_program && QTest::currentTestFailed())
-        qWarning("program output:\n%s", m_program->output().constData());
-    m_program.reset();
-    m_home.reset();
-}
-
-DesktopProgram& tst_E2e::launch(const QStringList& arguments)
-{
-    m_program.reset();
-    m_program = std::make_unique<DesktopProgram>(m_display, m_home->path());
-    if (!m_program->start(arguments))
-        qWarning("%s did not start", qPrintable(BuiltProgram()));
-    return *m_program;
+    endTest();
 }
 
 bool tst_E2e::switchInTree(const QString& window, const QString& fileName)

@@ -1,5 +1,4 @@
-#include "DesktopSession.h"
-#include "TestApp.h"
+#include "DesktopTestBed.h"
 
 #include <QTest>
 
@@ -9,27 +8,21 @@ using namespace e2e;
 
 // Files in 8-bit and UTF-16 encodings on a real display: a character typed with the keyboard is
 // written in the file's own encoding, and a save without an edit gives the same bytes.
-class tst_E2eEncodings : public QObject
+class tst_E2eEncodings : public QObject, private DesktopTestBed
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void initTestCase();
+    void init() { beginTest(); }
+    void cleanup() { endTest(); }
     void typedCharacterLandsInTheFilesEncoding_data();
     void typedCharacterLandsInTheFilesEncoding();
-
-private:
-    XDisplay m_display;
 };
 
 void tst_E2eEncodings::initTestCase()
 {
-    const QString missing = MissingDesktopTools();
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(missing));
-    QVERIFY2(QFileInfo(BuiltProgram()).isExecutable(), qPrintable(BuiltProgram() + " is not built"));
-    const QString error = m_display.start();
-    QVERIFY2(error.isEmpty(), qPrintable(error));
+    PYX_START_DESKTOP();
 }
 
 void tst_E2eEncodings::typedCharacterLandsInTheFilesEncoding_data()
@@ -44,10 +37,8 @@ void tst_E2eEncodings::typedCharacterLandsInTheFilesEncoding()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArray, saved);
-    TempAppFolder home;
-    const QString doc = home.write(QStringLiteral("doc.txt"), bytes);
-    DesktopProgram program(m_display, home.path());
-    QVERIFY(program.start({doc}));
+    const QString doc = m_home->write(QStringLiteral("doc.txt"), bytes);
+    DesktopProgram& program = launch({doc});
     const QString main = program.waitForWindow(QStringLiteral("Pyx Dudor \\[ doc\\.txt \\] .*"));
     QVERIFY(!main.isEmpty());
 
@@ -64,7 +55,7 @@ void tst_E2eEncodings::typedCharacterLandsInTheFilesEncoding()
     program.key(main, QStringLiteral("ctrl+s"));
     QVERIFY2(WaitForFile(doc, saved), ReadFile(doc).toHex().constData());
     program.key(main, QStringLiteral("ctrl+q"));
-    QVERIFY2(program.waitForCleanExit(), program.output().constData());
+    QVERIFY2(program.waitForCleanExit(), "the program did not end cleanly");
 }
 
 QTEST_MAIN(tst_E2eEncodings)

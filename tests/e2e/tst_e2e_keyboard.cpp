@@ -1,4 +1,4 @@
-#include "DesktopSession.h"
+#include "DesktopTestBed.h"
 #include "TestApp.h"
 
 #include "app/AppPaths.h"
@@ -37,7 +37,7 @@ QString captionOf(const QString& fileName)
 // The program driven by the keyboard alone, with real key presses on a real X display: the dialogs
 // (Find and Replace, Set Font, the auto-save interval, About), the caption as the caret moves, and
 // the open-files tree.
-class tst_E2eKeyboard : public QObject
+class tst_E2eKeyboard : public QObject, private DesktopTestBed
 {
     Q_OBJECT
 
@@ -53,7 +53,6 @@ private Q_SLOTS:
     void aboutClosesOnAltC();
 
 private:
-    DesktopProgram& launch(const QStringList& arguments = {});
     // Starts on a document and waits for its main window.
     QString startOn(const QString& path, const QString& fileName);
     // Waits for a window of this exact title other than the main window and presses keys in it.
@@ -61,41 +60,21 @@ private:
     // Waits for a message box with this title and presses Return (its OK).
     bool acknowledge(const QString& title, const QString& mainWindow);
 
-    XDisplay m_display;
-    std::unique_ptr<TempAppFolder> m_home;
-    std::unique_ptr<DesktopProgram> m_program;
 };
 
 void tst_E2eKeyboard::initTestCase()
 {
-    const QString missing = MissingDesktopTools();
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(missing));
-    QVERIFY2(QFileInfo(BuiltProgram()).isExecutable(), qPrintable(BuiltProgram() + " is not built"));
-    const QString error = m_display.start();
-    QVERIFY2(error.isEmpty(), qPrintable(error));
+    PYX_START_DESKTOP();
 }
 
 void tst_E2eKeyboard::init()
 {
-    m_home = std::make_unique<TempAppFolder>();
+    beginTest();
 }
 
 void tst_E2eKeyboard::cleanup()
 {
-    if (m_program && QTest::currentTestFailed())
-        qWarning("program output:\n%s", m_program->output().constData());
-    m_program.reset();
-    m_home.reset();
-}
-
-DesktopProgram& tst_E2eKeyboard::launch(const QStringList& arguments)
-{
-    m_program.reset();
-    m_program = std::make_unique<DesktopProgram>(m_display, m_home->path());
-    if (!m_program->start(arguments))
-        qWarning("%s did not start", qPrintable(BuiltProgram()));
-    return *m_program;
+    endTest();
 }
 
 QString tst_E2eKeyboard::startOn(const QString& path, const QString& fileName)

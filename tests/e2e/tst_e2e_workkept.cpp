@@ -1,4 +1,4 @@
-#include "DesktopSession.h"
+#include "DesktopTestBed.h"
 #include "TestApp.h"
 
 #include "app/AppPaths.h"
@@ -31,7 +31,7 @@ QString captionOf(const QString& fileName)
 // Work is kept whatever the person presses in a box or dialog and whatever the desktop does
 // meanwhile: boxes answered with real keys on a real display, a window shrunk past its limit, and
 // the session ending while a modal window is open.
-class tst_E2eWorkKept : public QObject
+class tst_E2eWorkKept : public QObject, private DesktopTestBed
 {
     Q_OBJECT
 
@@ -52,45 +52,24 @@ private Q_SLOTS:
 private:
     // Presses a sequence of keys ("alt+e s": Alt+E, then S) in the window.
     void press(const QString& window, const QString& keys);
-    DesktopProgram& launch(const QStringList& arguments = {});
     // The main window once it shows a caption for the file.
     QString mainWindowFor(const QString& fileName);
 
-    XDisplay m_display;
-    std::unique_ptr<TempAppFolder> m_home;
-    std::unique_ptr<DesktopProgram> m_program;
 };
 
 void tst_E2eWorkKept::initTestCase()
 {
-    const QString missing = MissingDesktopTools();
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(missing));
-    QVERIFY2(QFileInfo(BuiltProgram()).isExecutable(), qPrintable(BuiltProgram() + " is not built"));
-    const QString error = m_display.start();
-    QVERIFY2(error.isEmpty(), qPrintable(error));
+    PYX_START_DESKTOP();
 }
 
 void tst_E2eWorkKept::init()
 {
-    m_home = std::make_unique<TempAppFolder>();
+    beginTest();
 }
 
 void tst_E2eWorkKept::cleanup()
 {
-    if (m_program && QTest::currentTestFailed())
-        qWarning("program output:\n%s", m_program->output().constData());
-    m_program.reset();
-    m_home.reset();
-}
-
-DesktopProgram& tst_E2eWorkKept::launch(const QStringList& arguments)
-{
-    m_program.reset();
-    m_program = std::make_unique<DesktopProgram>(m_display, m_home->path());
-    if (!m_program->start(arguments))
-        qWarning("%s did not start", qPrintable(BuiltProgram()));
-    return *m_program;
+    endTest();
 }
 
 void tst_E2eWorkKept::press(const QString& window, const QString& keys)
