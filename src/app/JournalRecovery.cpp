@@ -137,7 +137,8 @@ short ask(const JournalFile::Contents& contents, const QDateTime& written)
             .arg(contents.insertedBytes)
             .arg(locale.toString(written, QLocale::ShortFormat)) +
         kCrLf + kCrLf + QStringLiteral("Would you like to recover them?");
-    return modMain::ShowMessage(prompt, modMain::vbYesNo + modMain::vbQuestion, title, QString(), 0, true);
+    // No throws the edits away; Esc and the close box are Cancel, which keeps them for the next start.
+    return modMain::ShowMessage(prompt, modMain::vbYesNoCancel + modMain::vbQuestion, title, QString(), 0, true);
 }
 
 // Shows the rebuilt text as the current document, unsaved. A backup copy is taken of the file
@@ -185,7 +186,7 @@ void OfferJournals(frmMain& form)
             continue;
         }
         const short answer = ask(contents, orphan.written);
-        if (SessionEnd::Ended()) {
+        if (SessionEnd::Ended() || answer == vbCancel) {
             release(orphan);
             continue;
         }

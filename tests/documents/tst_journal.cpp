@@ -203,6 +203,8 @@ void tst_Journal::leftJournalAtStart_data()
     QTest::newRow("Yes, last record torn") << "file" << "torn" << short(modMain::vbYes) << QByteArray("new alpha\n")
                                            << "journal";
     QTest::newRow("No") << "file" << "whole" << short(modMain::vbNo) << QByteArray("changed\n") << "none";
+    QTest::newRow("Cancel: asked again next time") << "file" << "whole" << short(modMain::vbCancel)
+                                                   << QByteArray("changed\n") << "left";
     QTest::newRow("Yes, file changed, backup copy as it was")
         << "changed file with backup" << "whole" << short(modMain::vbYes) << QByteArray("new alpha words\n")
         << "journal";
@@ -255,7 +257,7 @@ void tst_Journal::leftJournalAtStart()
         QVERIFY2(prompts.first().contains(base == "untitled" ? QStringLiteral("an untitled document")
                                                              : QDir::toNativeSeparators(doc)),
                  qPrintable(prompts.first()));
-        QCOMPARE(s.app.messages.shown().first().style, int(modMain::vbYesNo + modMain::vbQuestion));
+        QCOMPARE(s.app.messages.shown().first().style, int(modMain::vbYesNoCancel + modMain::vbQuestion));
     }
     QCOMPARE(s.text(), shown);
     const bool recovered = left == "journal";
@@ -265,7 +267,9 @@ void tst_Journal::leftJournalAtStart()
         QCOMPARE(s.selectedKey(), doc);
         QCOMPARE(form.document().JournalPath(), journalPath);
     }
-    QCOMPARE(QFileInfo::exists(journalPath), recovered);
+    QCOMPARE(QFileInfo::exists(journalPath), recovered || left == "left");
+    if (left == "left")
+        QCOMPARE(TempAppFolder::read(journalPath), bytes);
     QCOMPARE(QFileInfo::exists(journalPath + ".kept"), left == "kept");
     if (left == "kept") {
         QCOMPARE(s.app.messages.shown().last().style, int(modMain::vbExclamation));
@@ -276,7 +280,7 @@ void tst_Journal::leftJournalAtStart()
         QCOMPARE(TempAppFolder::read(doc), original);
 
     // Reported once: the next start says nothing.
-    if (left != "journal") {
+    if (left != "journal" && left != "left") {
         form.close();
         RunningApp again;
         AppPaths::SetApplicationFolder(s.app.folder.path());

@@ -258,7 +258,35 @@ void tst_E2eWorkKept::typedTextSurvivesKill()
     }
     QCOMPARE(ReadFile(a), QByteArray("alpha\n"));
 
+    // Esc puts the offer off: the edits wait for the next start.
+    {
+        DesktopProgram& program = launch();
+        const QString question = program.waitForWindow(QRegularExpression::escape(kTitle));
+        QVERIFY2(!question.isEmpty(), "no offer of the unsaved edits");
+        program.key(question, QStringLiteral("Escape"));
+        QVERIFY(program.waitForWindowGone(question));
+        const QString main = program.waitForWindow(QRegularExpression::escape(kTitle) + QStringLiteral(".*"), {question});
+        QVERIFY(!main.isEmpty());
+        program.key(main, QStringLiteral("ctrl+q"));
+        QVERIFY2(program.waitForCleanExit(), "the program did not end cleanly");
+    }
+    QCOMPARE(QDir(AppPaths::DocumentFolder()).entryList({QStringLiteral("*.pyxj")}, QDir::Files).size(), 1);
+
+    // A session end while it is asked keeps them too.
+    {
+        DesktopProgram& program = launch();
+        QVERIFY(!program.waitForWindow(QRegularExpression::escape(kTitle)).isEmpty());
+        program.terminate();
+        QVERIFY2(program.waitForCleanExit(5000), "SIGTERM did not end the program at the offer");
+    }
+    QCOMPARE(QDir(AppPaths::DocumentFolder()).entryList({QStringLiteral("*.pyxj")}, QDir::Files).size(), 1);
+
+    // That session end left its own recovery copy, offered first: No to it, then Yes to the edits.
     DesktopProgram& program = launch();
+    const QString copyQuestion = program.waitForWindow(QRegularExpression::escape(kTitle));
+    QVERIFY2(!copyQuestion.isEmpty(), "no offer of the recovery copy");
+    program.key(copyQuestion, QStringLiteral("n"));
+    QVERIFY(program.waitForWindowGone(copyQuestion));
     const QString question = program.waitForWindow(QRegularExpression::escape(kTitle));
     QVERIFY2(!question.isEmpty(), "no offer of the unsaved edits");
     program.key(question, QStringLiteral("y"));
