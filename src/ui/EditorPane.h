@@ -75,6 +75,8 @@ public:
     // blinking while it stands on one: the editing component then lays out and paints only the
     // pieces of it in view. Only the view changes: the bytes, RightMargin and the setting stay.
     static constexpr qint64 LongLineBytes = 64 * 1024;
+    // How many bytes from the start of `data` are ASCII (counted eight at a time).
+    static long AsciiPrefix(const char* data, long size);
     // True while the view wraps because a line is longer than LongLineBytes.
     bool ShowsLongLines() const { return m_longLines; }
     // True from loading a text with a long line until the pane has been painted once without it and
@@ -256,13 +258,16 @@ private:
     };
     ShownView shownView() const;
     void restoreView(const ShownView& view);
-    // Puts a new, empty document with room for `bytes` in place of the shown one and returns the
-    // one it replaced, which stays alive until the caller releases it.
-    long replaceDocument(qint64 bytes, int options);
+    // Puts a new, empty document with room for a text of `textBytes` in place of the shown one and
+    // returns the one it replaced, which stays alive until the caller releases it.
+    long replaceDocument(qint64 textBytes, int options);
     void makeRoomForFormats();
     void showLoadProgress(qint64 done, qint64 total);
     void setupFormats();
     void textChanging(long position, int type, long length);
+    // Looks at the bytes of the insertion last announced, once it is made: the first byte beyond
+    // ASCII in the text starts the character index.
+    void examineInsertedBytes() const;
     void finishPendingChange();
     void flushChange();
     void textInserted(long position, long length);
@@ -299,6 +304,10 @@ private:
     // The change joins a CR and an LF into one line end, which the component's character index
     // gets wrong: it is counted afresh once the change is complete.
     bool m_recountIndex = false;
+    // The text holds a byte beyond ASCII, and the component keeps an index of each line's start in
+    // characters. Without one, the text is ASCII alone and a character position is a byte position.
+    mutable bool m_characterIndex = false;
+    mutable bool m_insertExamined = false;
     // Style 0's twin, alike in every respect: long lines alternate the two to mark where one piece
     // of their text ends and the next begins, without changing how the text looks.
     static constexpr int kPlainTwinStyle = 1;

@@ -37,6 +37,7 @@ void EditorPane::textChanging(long position, int type, long length)
     if (type & Sci::SC_MOD_BEFOREINSERT) {
         m_insertPos = position;
         m_insertLength = length;
+        m_insertExamined = false;
         m_insertFollowed = !m_settingText && m_listener;
     } else if (!m_settingText && EditorAccessible::Listening()) {
         m_removedOffset = posToChar(position);
@@ -56,14 +57,17 @@ void EditorPane::textChanging(long position, int type, long length)
 
 void EditorPane::finishPendingChange()
 {
+    examineInsertedBytes();
     // So does text put after a CR that begins with an LF.
     if (m_insertPos > 0 && m_insertLength > 0 && send(Sci::SCI_GETCHARAT, m_insertPos - 1) == '\r' &&
         send(Sci::SCI_GETCHARAT, m_insertPos) == '\n')
         m_recountIndex = true;
     if (m_recountIndex) {
         m_recountIndex = false;
-        send(Sci::SCI_RELEASELINECHARACTERINDEX, Sci::SC_LINECHARACTERINDEX_UTF32);
-        send(Sci::SCI_ALLOCATELINECHARACTERINDEX, Sci::SC_LINECHARACTERINDEX_UTF32);
+        if (m_characterIndex) {
+            send(Sci::SCI_RELEASELINECHARACTERINDEX, Sci::SC_LINECHARACTERINDEX_UTF32);
+            send(Sci::SCI_ALLOCATELINECHARACTERINDEX, Sci::SC_LINECHARACTERINDEX_UTF32);
+        }
     }
     if (m_removedOffset >= 0) {
         EditorAccessible::TextRemoved(m_sci, m_removedOffset, m_removedText);

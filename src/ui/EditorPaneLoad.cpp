@@ -56,8 +56,9 @@ QString EditorPane::LoadFile(const QString& path)
 
     // The document shown stays alive until the new one is complete, so a failed read loses nothing.
     const ShownView view = shownView();
+    const bool previousIndexed = m_characterIndex;
     const long previous =
-        replaceDocument(size + 1, size >= StylelessFromBytes ? Sci::SC_DOCUMENTOPTION_STYLES_NONE
+        replaceDocument(size, size >= StylelessFromBytes ? Sci::SC_DOCUMENTOPTION_STYLES_NONE
                                                              : Sci::SC_DOCUMENTOPTION_DEFAULT);
     m_settingText = true;
     send(Sci::SCI_SETUNDOCOLLECTION, 0);
@@ -97,6 +98,7 @@ QString EditorPane::LoadFile(const QString& path)
     if (!error.isEmpty()) {
         send(Sci::SCI_SETDOCPOINTER, 0, previous);
         send(Sci::SCI_RELEASEDOCUMENT, 0, previous);
+        m_characterIndex = previousIndexed;
         restoreView(view);
         m_changePending = false;
         return error;
@@ -129,11 +131,14 @@ void EditorPane::restoreView(const ShownView& view)
     send(Sci::SCI_SETXOFFSET, view.left);
 }
 
-long EditorPane::replaceDocument(qint64 bytes, int options)
+long EditorPane::replaceDocument(qint64 textBytes, int options)
 {
     const long previous = send(Sci::SCI_GETDOCPOINTER);
     send(Sci::SCI_ADDREFDOCUMENT, 0, previous);
-    const long document = send(Sci::SCI_CREATEDOCUMENT, static_cast<unsigned long>(bytes), options);
+    // Two bytes past the text: the component ends the text with a NUL whenever it is read in one
+    // piece (TextView), and with less than two bytes to spare it first moves the whole text into a
+    // buffer a sixth larger, which for a file of 100 MB costs more than a quarter of its load.
+    const long document = send(Sci::SCI_CREATEDOCUMENT, static_cast<unsigned long>(textBytes + 2), options);
     send(Sci::SCI_SETDOCPOINTER, 0, document);
     send(Sci::SCI_RELEASEDOCUMENT, 0, document);
     setUpDocument();

@@ -16,8 +16,19 @@ using Sci = QsciScintillaBase;
 // so the piece stays small.
 constexpr long kPieceBytes = 1024 * 1024;
 
-// How many bytes from the start are ASCII.
-long asciiPrefix(const char* data, long size)
+long asciiPrefix(const char* data, long size) { return EditorPane::AsciiPrefix(data, size); }
+
+// How many bytes from the start are not ASCII.
+long otherPrefix(const char* data, long size)
+{
+    long i = 0;
+    while (i < size && static_cast<unsigned char>(data[i]) >= 0x80)
+        ++i;
+    return i;
+}
+} // namespace
+
+long EditorPane::AsciiPrefix(const char* data, long size)
 {
     long i = 0;
     for (; i + 8 <= size; i += 8) {
@@ -30,16 +41,6 @@ long asciiPrefix(const char* data, long size)
         ++i;
     return i;
 }
-
-// How many bytes from the start are not ASCII.
-long otherPrefix(const char* data, long size)
-{
-    long i = 0;
-    while (i < size && static_cast<unsigned char>(data[i]) >= 0x80)
-        ++i;
-    return i;
-}
-} // namespace
 
 long EditorPane::countCharacters(long start, long end) const
 {
@@ -98,6 +99,10 @@ long EditorPane::charToPos(int character) const
 {
     if (character <= 0)
         return 0;
+    // Text of ASCII alone: a character is a byte.
+    examineInsertedBytes();
+    if (!m_characterIndex)
+        return qMin(long(character), send(Sci::SCI_GETLENGTH));
     const long line = send(Sci::SCI_LINEFROMINDEXPOSITION, character, Sci::SC_LINECHARACTERINDEX_UTF32);
     const long lineStart = send(Sci::SCI_POSITIONFROMLINE, line);
     const long lineStartChar = send(Sci::SCI_INDEXPOSITIONFROMLINE, line, Sci::SC_LINECHARACTERINDEX_UTF32);
@@ -109,6 +114,9 @@ long EditorPane::charToPos(int character) const
 
 int EditorPane::posToChar(long position) const
 {
+    examineInsertedBytes();
+    if (!m_characterIndex)
+        return int(qBound(0L, position, send(Sci::SCI_GETLENGTH)));
     const long line = send(Sci::SCI_LINEFROMPOSITION, position);
     const long lineStart = send(Sci::SCI_POSITIONFROMLINE, line);
     const long lineStartChar = send(Sci::SCI_INDEXPOSITIONFROMLINE, line, Sci::SC_LINECHARACTERINDEX_UTF32);

@@ -324,11 +324,12 @@ void EditorPane::makeRoomForFormats()
         }
     }
     // The text view stays valid: the document it points into lives until it is released below.
-    const long previous = replaceDocument(text.size() + 1, Sci::SC_DOCUMENTOPTION_DEFAULT);
+    const long previous = replaceDocument(text.size(), Sci::SC_DOCUMENTOPTION_DEFAULT);
     const bool settingText = m_settingText;
     m_settingText = true;
     send(Sci::SCI_SETUNDOCOLLECTION, 0);
     m_sci->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.data());
+    examineInsertedBytes();
     for (const auto& [indicator, range] : marks) {
         send(Sci::SCI_SETINDICATORCURRENT, indicator);
         send(Sci::SCI_SETINDICATORVALUE, 1);

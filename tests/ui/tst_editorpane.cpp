@@ -25,6 +25,17 @@ QByteArray awkwardBytes()
 }
 
 QWidget* editorWidget(frmMain& form) { return form.rtfMain->editorWidget(); }
+
+// Types text as a keyboard layout with those characters would: a key press carrying each one.
+void typeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+    }
+}
 } // namespace
 
 class tst_EditorPane : public QObject
@@ -36,6 +47,8 @@ private Q_SLOTS:
     void enterUsesTheDocumentsLineEnd_data();
     void enterUsesTheDocumentsLineEnd();
     void positionsCountCharacters();
+    void positionsCountCharactersOnceTextGoesBeyondAscii_data();
+    void positionsCountCharactersOnceTextGoesBeyondAscii();
     void findSelectsAndReturnsStart_data();
     void findSelectsAndReturnsStart();
     void selTextReplacesSelection();
@@ -96,6 +109,57 @@ void tst_EditorPane::positionsCountCharacters()
     QCOMPARE(editor.GetLineFromChar(6), 1);
     QCOMPARE(editor.LineIndex(1), 5);
     QCOMPARE(editor.LineCount(), 2);
+}
+
+void tst_EditorPane::positionsCountCharactersOnceTextGoesBeyondAscii_data()
+{
+    // A text of ASCII counts characters as bytes; the first character beyond ASCII, however it
+    // arrives, must make every position after it count characters again.
+    QTest::addColumn<QString>("how");
+    QTest::newRow("typed") << "typed";
+    QTest::newRow("replacing the selection") << "replaced";
+    QTest::newRow("whole text replaced") << "whole";
+    QTest::newRow("put back by Redo") << "redo";
+    QTest::newRow("file read in pieces, the accent in the last") << "load";
+}
+
+void tst_EditorPane::positionsCountCharactersOnceTextGoesBeyondAscii()
+{
+    QFETCH(QString, how);
+    RunningApp app;
+    QByteArray ascii;
+    for (int line = 0; ascii.size() < (how == "load" ? EditorPane::LoadChunkBytes + 4096 : 200); ++line)
+        ascii += "line " + QByteArray::number(line) + "\r\n";
+    const QByteArray accent = "\xc3\xa9";
+    QVERIFY(app.start(app.folder.write("doc.txt", how == "load" ? ascii + accent + "\r\nend" : ascii)));
+    EditorPane& editor = *app.form().rtfMain;
+    QWidget* widget = editorWidget(app.form());
+    widget->setFocus();
+    editor.SetSelStart(10);
+    if (how == "typed") {
+        typeText(widget, QStringLiteral("\u00e9\u00e9"));
+    } else if (how == "replaced") {
+        editor.SetSelLength(3);
+        editor.SetSelText(QStringLiteral("\u00e9\u00e9"));
+    } else if (how == "whole") {
+        editor.ReplaceTextBytes(ascii.left(10) + accent + accent + ascii.mid(10));
+    } else if (how == "redo") {
+        typeText(widget, QStringLiteral("\u00e9\u00e9"));
+        editor.Undo();
+        QCOMPARE(editor.TextBytes(), ascii);
+        app.form().menuItem("mnuRedo")->trigger();
+    }
+    const QString text = QString::fromUtf8(editor.TextBytes());
+    QVERIFY(text.contains(QChar(0xe9)));
+    QCOMPARE(editor.TextLength(), int(text.size()));
+    for (int at : {0, 9, 11, 12, 13, int(text.size()) / 2, int(text.size()) - 3}) {
+        editor.SetSelStart(at);
+        editor.SetSelLength(2);
+        QCOMPARE(editor.SelStart(), at);
+        QCOMPARE(editor.SelText(), text.mid(at, 2));
+        const int line = editor.GetLineFromChar(at);
+        QCOMPARE(editor.LineIndex(line), int(text.left(at).lastIndexOf(QLatin1Char('\n')) + 1));
+    }
 }
 
 void tst_EditorPane::findSelectsAndReturnsStart_data()
