@@ -24,6 +24,7 @@
 namespace BenchSupport {
 
 QString g_only;
+qint64 g_appReadyAtMs = 0;
 
 void SetFilter(const QString& only) { g_only = only; }
 
@@ -54,6 +55,8 @@ double commandMs(const QString& command, int runs)
 // Reading a file and counting its line ends: the least any editor must do to open it.
 double readAndCountMs(const QString& path)
 {
+    // Where the count goes, so that the compiler cannot leave the counting out.
+    static volatile qint64 counted = 0;
     return timeMs([&] {
         const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
         static char buffer[1 << 20];
@@ -64,8 +67,7 @@ double readAndCountMs(const QString& path)
                  ++p)
                 ++lines;
         ::close(fd);
-        if (lines < 0)
-            std::puts("");
+        counted = lines;
     });
 }
 

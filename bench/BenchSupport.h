@@ -43,4 +43,36 @@ struct Editor
 // Lets the window handle everything pending and paint the editor and the gutter.
 void settle(frmMain& form);
 
+// Notes the moment the first frame of a main window has been painted: a window's first paint
+// happens in one pass over all its widgets, and a call queued from inside that pass runs once the
+// pass (and the frame) is complete.
+class FirstFrame : public QObject
+{
+public:
+    FirstFrame();
+    bool seen() const { return m_shownAt > 0; }
+    qint64 shownAt() const { return m_shownAt; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool m_queued = false;
+    qint64 m_shownAt = 0;
+};
+
+// The medians of a child that opens a file (or, with an empty path, shows an empty Qt window):
+// first window shown and open to idle in milliseconds from the process start, and peak memory in
+// megabytes.
+struct WindowRun
+{
+    double shownMs = 0;
+    double idleMs = 0;
+    double peakMb = 0;
+};
+WindowRun windowRun(const QString& folder, const QString& file, int runs = 3);
+
+// When this process had its QApplication (ms since the epoch): the end of the toolkit's start-up.
+extern qint64 g_appReadyAtMs;
+
 } // namespace BenchSupport

@@ -34,35 +34,6 @@ namespace {
 
 using namespace BenchSupport;
 
-void openFigures(const QString& folder)
-{
-    struct Case
-    {
-        const char* name;
-        const char* memoryName;
-        QString file;
-    };
-    const QList<Case> cases{
-        {"open 50 MB", "peak memory after opening 50 MB", folder + QStringLiteral("/text50.txt")},
-        {"open 100 MB", "peak memory after opening 100 MB", folder + QStringLiteral("/text100.txt")},
-    };
-    for (const Case& c : cases) {
-        if (!wanted(c.name) && !(c.memoryName && wanted(c.memoryName)))
-            continue;
-        QList<double> opens, peaks;
-        for (int i = 0; i < 3; ++i) {
-            const QList<double> result = child({QStringLiteral("--open"), folder + QStringLiteral("/app-open"), c.file});
-            opens << result.value(0);
-            peaks << result.value(1);
-        }
-        row(c.name, median(opens), readAndCountMs(c.file), "ms", "<= 10x");
-        if (c.memoryName) {
-            const double sizeMb = QFileInfo(c.file).size() / double(MB);
-            row(c.memoryName, median(peaks) / 1024.0, 2 * sizeMb + 80, "MB", "<= 1x (2x size + 80 MB)");
-        }
-    }
-}
-
 void keyPressFigure(const QString& folder)
 {
     if (!wanted("key press at the end of 1,000,000 lines"))
@@ -194,12 +165,13 @@ void RunAll(const QString& folder, const QString& only)
 {
     SetFilter(only);
     std::fprintf(stderr, "generating inputs...\n");
+    BenchInputs::WriteText(folder + QStringLiteral("/text10.txt"), 10 * MB);
     BenchInputs::WriteText(folder + QStringLiteral("/text50.txt"), 50 * MB);
     BenchInputs::WriteText(folder + QStringLiteral("/text100.txt"), 100 * MB);
     BenchInputs::WriteSingleLine(folder + QStringLiteral("/line20.txt"), 20 * MB);
     BenchInputs::WriteShortLines(folder + QStringLiteral("/lines1m.txt"), 1000000);
     BenchInputs::WriteShortLines(folder + QStringLiteral("/lines1k.txt"), 1000);
-    openFigures(folder);
+    OpenFigures(folder);
     keyPressFigure(folder);
     journalFigure(folder);
     gutterFigure(folder);
@@ -207,17 +179,6 @@ void RunAll(const QString& folder, const QString& only)
     idleFigures(folder);
     saveAndSwitchFigures(folder);
     EditingFigures(folder);
-}
-
-int ChildOpen(const QString& appFolder, const QString& file)
-{
-    QElapsedTimer timer;
-    timer.start();
-    Editor editor(appFolder, file);
-    settle(editor.form);
-    const double ms = timer.nsecsElapsed() / 1e6;
-    std::printf("%.2f %ld\n", ms, peakKilobytes());
-    return 0;
 }
 
 int ChildIdle(const QString& appFolder, const QString& file, int seconds)

@@ -17,8 +17,14 @@ void WindowFigures(const QString& folder);
 // Child process: opens a file in a fresh editor (an empty path: shows an empty Qt window) and prints
 // "first-window-ms idle-ms peak-kilobytes", the times counted from startedMs (ms since the epoch).
 int ChildWindow(const QString& appFolder, const QString& file, qint64 startedMs);
-// Child process: opens a file in a fresh editor and prints "milliseconds peak-kilobytes".
-int ChildOpen(const QString& appFolder, const QString& file);
+// Big files opened from the process start to idle, each with where its time went.
+void OpenFigures(const QString& folder);
+
+// Child process: opens a file in a fresh editor as ChildWindow does and prints where the time went,
+// in milliseconds: the toolkit's start-up, the window and settings, reading the file, putting it
+// into the editing component, the encoding check, the first paint and on to idle; then the page
+// faults of the whole run.
+int ChildPhases(const QString& appFolder, const QString& file, qint64 startedMs);
 // Child process: opens a file, idles for some seconds with the caret blinking, prints CPU seconds.
 int ChildIdle(const QString& appFolder, const QString& file, int seconds);
 

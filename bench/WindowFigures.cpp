@@ -22,55 +22,6 @@ using namespace BenchSupport;
 
 namespace {
 
-// Notes the moment the first frame of a main window has been painted: a window's first paint
-// happens in one pass over all its widgets, and a call queued from inside that pass runs once the
-// pass (and the frame) is complete.
-class FirstFrame : public QObject
-{
-public:
-    FirstFrame() { qApp->installEventFilter(this); }
-    bool seen() const { return m_shownAt > 0; }
-    qint64 shownAt() const { return m_shownAt; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (!m_queued && event->type() == QEvent::Paint && qobject_cast<QMainWindow*>(watched)) {
-            m_queued = true;
-            QTimer::singleShot(0, this, [this] { m_shownAt = QDateTime::currentMSecsSinceEpoch(); });
-        }
-        return false;
-    }
-
-private:
-    bool m_queued = false;
-    qint64 m_shownAt = 0;
-};
-
-// Runs a child that opens a file (or, with an empty path, shows an empty Qt window) and returns
-// the medians of its three figures: first window shown and open to idle in milliseconds from the
-// process start, and peak memory in megabytes.
-struct WindowRun
-{
-    double shownMs = 0;
-    double idleMs = 0;
-    double peakMb = 0;
-};
-
-WindowRun windowRun(const QString& folder, const QString& file, int runs = 3)
-{
-    QList<double> shown, idle, peak;
-    for (int i = 0; i < runs; ++i) {
-        const QString started = QString::number(QDateTime::currentMSecsSinceEpoch());
-        const QList<double> result =
-            child({QStringLiteral("--window"), folder + QStringLiteral("/app-window"), file, started});
-        shown << result.value(0);
-        idle << result.value(1);
-        peak << result.value(2) / 1024.0;
-    }
-    return {median(shown), median(idle), median(peak)};
-}
-
 // One key typed into the middle of the document's first line, until the window is idle again.
 double keyInMiddleMs(const QString& folder, const QString& file)
 {
@@ -150,6 +101,35 @@ bool anyWanted(const QList<const char*>& names)
 }
 
 } // namespace
+
+namespace BenchSupport {
+
+FirstFrame::FirstFrame() { qApp->installEventFilter(this); }
+
+bool FirstFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!m_queued && event->type() == QEvent::Paint && qobject_cast<QMainWindow*>(watched)) {
+        m_queued = true;
+        QTimer::singleShot(0, this, [this] { m_shownAt = QDateTime::currentMSecsSinceEpoch(); });
+    }
+    return false;
+}
+
+WindowRun windowRun(const QString& folder, const QString& file, int runs)
+{
+    QList<double> shown, idle, peak;
+    for (int i = 0; i < runs; ++i) {
+        const QString started = QString::number(QDateTime::currentMSecsSinceEpoch());
+        const QList<double> result =
+            child({QStringLiteral("--window"), folder + QStringLiteral("/app-window"), file, started});
+        shown << result.value(0);
+        idle << result.value(1);
+        peak << result.value(2) / 1024.0;
+    }
+    return {median(shown), median(idle), median(peak)};
+}
+
+} // namespace BenchSupport
 
 namespace Figures {
 

@@ -1,11 +1,13 @@
 // The benchmark program: builds the real editor offscreen, generates its own inputs and prints each
 // figure beside a baseline measured in the same run. It reports; it asserts nothing.
+#include "BenchSupport.h"
 #include "Figures.h"
 #include "Inputs.h"
 
 #include "app/AppPaths.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -15,11 +17,12 @@ int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    BenchSupport::g_appReadyAtMs = QDateTime::currentMSecsSinceEpoch();
     const QStringList args = QApplication::arguments();
 
     // Child modes: one measurement in a fresh process, so memory and CPU are its own.
-    if (args.size() >= 4 && args.at(1) == QLatin1String("--open"))
-        return Figures::ChildOpen(args.at(2), args.at(3));
+    if (args.size() >= 5 && args.at(1) == QLatin1String("--phases"))
+        return Figures::ChildPhases(args.at(2), args.at(3), args.at(4).toLongLong());
     if (args.size() >= 5 && args.at(1) == QLatin1String("--window"))
         return Figures::ChildWindow(args.at(2), args.at(3), args.at(4).toLongLong());
     if (args.size() >= 5 && args.at(1) == QLatin1String("--idle"))

@@ -69,6 +69,14 @@ public:
     // it gives it that room, and starts its undo history afresh.
     QString LoadFile(const QString& path);
     static constexpr qint64 LoadChunkBytes = 4 * 1024 * 1024;
+    // Where the last LoadFile spent its time: reading the file, and handing its text to the editing
+    // component (the benchmark's breakdown of an open).
+    struct LoadTimes
+    {
+        qint64 readingNs = 0;
+        qint64 insertingNs = 0;
+    };
+    LoadTimes LastLoadTimes() const { return m_loadTimes; }
     static constexpr qint64 StylelessFromBytes = 16 * 1024 * 1024;
 
     // A line longer than this is shown wrapped, whatever the word wrap setting, and the caret stops
@@ -307,6 +315,7 @@ private:
     // The text holds a byte beyond ASCII, and the component keeps an index of each line's start in
     // characters. Without one, the text is ASCII alone and a character position is a byte position.
     mutable bool m_characterIndex = false;
+    LoadTimes m_loadTimes;
     mutable bool m_insertExamined = false;
     // Style 0's twin, alike in every respect: long lines alternate the two to mark where one piece
     // of their text ends and the next begins, without changing how the text looks.

@@ -65,6 +65,8 @@ QString EditorPane::LoadFile(const QString& path)
 
     QElapsedTimer clock;
     clock.start();
+    m_loadTimes = LoadTimes{};
+    QElapsedTimer step;
     // Files that report no size (those of /proc) still come in pieces of a fair size.
     const int piece = int(qBound(qint64(64 * 1024), size + 1, LoadChunkBytes));
     QByteArray chunk(piece + kCarryMax, Qt::Uninitialized);
@@ -72,7 +74,9 @@ QString EditorPane::LoadFile(const QString& path)
     qint64 done = 0;
     int carried = 0;
     for (;;) {
+        step.start();
         const qint64 got = file.read(chunk.data() + carried, piece);
+        m_loadTimes.readingNs += step.nsecsElapsed();
         if (got < 0) {
             error = file.errorString();
             break;
@@ -81,8 +85,11 @@ QString EditorPane::LoadFile(const QString& path)
         // A piece ends where it leaves no CR LF and no character split: the rest goes with the next.
         carried = got == 0 ? 0 : unfinishedTail(chunk.constData(), filled);
         const int ready = filled - carried;
-        if (ready > 0)
+        if (ready > 0) {
+            step.start();
             m_sci->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(ready), chunk.constData());
+            m_loadTimes.insertingNs += step.nsecsElapsed();
+        }
         if (got == 0)
             break;
         std::memmove(chunk.data(), chunk.constData() + ready, size_t(carried));
