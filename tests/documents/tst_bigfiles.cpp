@@ -13,6 +13,30 @@
 #include <QTest>
 
 namespace {
+// The flags /proc/self/smaps gives the mapping that holds `address` ("rd wr mr ... hg" and so on).
+QByteArrayList mappingFlags(const void* address)
+{
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return {};
+    const auto at = reinterpret_cast<quintptr>(address);
+    bool inside = false;
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        const int dash = line.indexOf('-');
+        const int space = line.indexOf(' ');
+        if (dash > 0 && space > dash && !line.startsWith("VmFlags")) {
+            bool ok1 = false, ok2 = false;
+            const quintptr start = line.left(dash).toULongLong(&ok1, 16);
+            const quintptr end = line.mid(dash + 1, space - dash - 1).toULongLong(&ok2, 16);
+            if (ok1 && ok2)
+                inside = start <= at && at < end;
+        } else if (inside && line.startsWith("VmFlags:")) {
+            return line.mid(8).simplified().split(' ');
+        }
+    }
+    return {};
+}
+
 // A sparse file over 1 GB long that takes no room on disk; empty when it could not be made.
 QString writeHugeFile(const TempAppFolder& folder)
 {
@@ -36,6 +60,7 @@ private Q_SLOTS:
     void failedReadKeepsTheDocumentShown();
     void formatOnABigDocument();
     void fileThatReportsNoSize();
+    void bigTextIsHeldOnHugePages();
 };
 
 void tst_BigFiles::piecesJoinExactly()
@@ -186,6 +211,22 @@ void tst_BigFiles::fileThatReportsNoSize()
     QVERIFY(text.startsWith("Name:"));
     QVERIFY(text.contains("\nPid:"));
     QCOMPARE(app.form().CurrentFile, path);
+}
+
+void tst_BigFiles::bigTextIsHeldOnHugePages()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer builds keep the sanitizer's own allocator");
+#endif
+    // A page fault per 4 KB made loading 100 MB slower than reading it: the text of a big file is
+    // held in memory the kernel is asked to give 2 MB pages.
+    RunningApp app;
+    QVERIFY(app.start(app.folder.write("big.txt", QByteArray(12 * 1024 * 1024, 'x') + "\nend\n")));
+    const QByteArrayView text = app.form().rtfMain->TextView();
+    QCOMPARE(text.size(), 12 * 1024 * 1024 + 5);
+    const QByteArrayList flags = mappingFlags(text.data() + text.size() / 2);
+    QVERIFY2(!flags.isEmpty(), "the text's mapping is not in /proc/self/smaps");
+    QVERIFY2(flags.contains("hg"), flags.join(' ').constData());
 }
 
 QTEST_MAIN(tst_BigFiles)
