@@ -285,12 +285,15 @@ void tst_Installation::debianPackage()
     const QString deb = out.filePath(debs.first());
     QVERIFY2(debs.first().startsWith(QStringLiteral("pyx-dudor_" PYX_VERSION "_")), qPrintable(debs.first()));
 
-    // Debian's own Qt 6 and QScintilla packages are what it needs.
+    // Debian's own Qt 6 packages are what it needs, and QScintilla's where the program links the
+    // system's library rather than the one built with it.
     const QString depends = QString::fromUtf8(
         runTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Depends")}));
-    for (const char* package :
-         {"libqt6widgets6", "libqt6gui6", "libqt6core6", "libqt6printsupport6", "libqscintilla2-qt6-15"})
+    for (const char* package : {"libqt6widgets6", "libqt6gui6", "libqt6core6", "libqt6printsupport6"})
         QVERIFY2(depends.contains(QLatin1String(package)), qPrintable(depends));
+    const bool systemComponent =
+        runTool(QStringLiteral("ldd"), {buildFolder() + QStringLiteral("/pyx-dudor")}).contains("libqscintilla2_qt6");
+    QCOMPARE(depends.contains(QLatin1String("libqscintilla2-qt6")), systemComponent);
 
     // The installed layout under /usr, nothing else.
     const QString listing =
