@@ -18,6 +18,7 @@ private Q_SLOTS:
     void cleanup() { endTest(); }
     void typedCharacterLandsInTheFilesEncoding_data();
     void typedCharacterLandsInTheFilesEncoding();
+    void characterTheEncodingCannotHoldAsksBeforeSaving();
 };
 
 void tst_E2eEncodings::initTestCase()
@@ -54,6 +55,40 @@ void tst_E2eEncodings::typedCharacterLandsInTheFilesEncoding()
     }
     program.key(main, QStringLiteral("ctrl+s"));
     QVERIFY2(WaitForFile(doc, saved), ReadFile(doc).toHex().constData());
+    program.key(main, QStringLiteral("ctrl+q"));
+    QVERIFY2(program.waitForCleanExit(), "the program did not end cleanly");
+}
+
+// A character Latin-1 cannot hold: the save asks whether to save as UTF-8. Esc answers No and
+// writes nothing; Enter takes the default, Yes, and the file becomes UTF-8.
+void tst_E2eEncodings::characterTheEncodingCannotHoldAsksBeforeSaving()
+{
+    const QByteArray bytes("caf\xe9\n");
+    const QString doc = m_home->write(QStringLiteral("doc.txt"), bytes);
+    DesktopProgram& program = launch({doc});
+    const QString main = program.waitForWindow(QStringLiteral("Pyx Dudor \\[ doc\\.txt \\] .*"));
+    QVERIFY(!main.isEmpty());
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        program.type(main, QString::fromUtf8("ж"));
+        if (program.waitForCaptionMatching(main, QStringLiteral(".*Col: 1 .*"), 1500))
+            break;
+    }
+
+    program.key(main, QStringLiteral("ctrl+s"));
+    QString question = program.waitForWindow(QStringLiteral("Pyx Dudor"), {main});
+    QVERIFY(!question.isEmpty());
+    program.key(question, QStringLiteral("Escape"));
+    QVERIFY(program.waitForWindowGone(question));
+    QTest::qWait(300);
+    QCOMPARE(ReadFile(doc), bytes);
+
+    program.key(main, QStringLiteral("ctrl+s"));
+    question = program.waitForWindow(QStringLiteral("Pyx Dudor"), {main});
+    QVERIFY(!question.isEmpty());
+    program.key(question, QStringLiteral("Return"));
+    QVERIFY(program.waitForWindowGone(question));
+    const QByteArray utf8 = QByteArray("\xd0\xb6") + "caf\xc3\xa9\n";
+    QVERIFY2(WaitForFile(doc, utf8), ReadFile(doc).toHex().constData());
     program.key(main, QStringLiteral("ctrl+q"));
     QVERIFY2(program.waitForCleanExit(), "the program did not end cleanly");
 }
