@@ -47,6 +47,38 @@ bool joins(unsigned char before, unsigned char after)
     const Kind kind = kindOf(before);
     return kind == kindOf(after) && (kind == Kind::Letter || kind == Kind::Mark);
 }
+
+// For each byte value: its kind, and whether it joins a neighbour of the same kind. A long line is
+// cut by looking each byte up once, not by classifying every pair.
+struct KindTable
+{
+    KindTable()
+    {
+        for (int c = 0; c < 256; ++c) {
+            const Kind kind = kindOf(static_cast<unsigned char>(c));
+            code[c] = static_cast<unsigned char>(int(kind) * 2 + (kind == Kind::Letter || kind == Kind::Mark ? 1 : 0));
+        }
+    }
+    // Kind * 2, plus 1 for the kinds whose runs stay whole.
+    unsigned char code[256];
+};
+const KindTable kKinds;
+
+// The plain styles of a run of text cut into pieces: the style flips wherever a piece ends, and
+// the first byte's is `first`.
+void cutIntoPieces(const unsigned char* data, qsizetype size, char first, char* styles)
+{
+    char style = first;
+    unsigned char previous = size > 0 ? kKinds.code[data[0]] : 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const unsigned char code = kKinds.code[data[i]];
+        // A piece goes on only while the kind stays the same and is one whose runs stay whole.
+        if (i > 0 && !(code == previous && (code & 1)))
+            style = char(style ^ 1);
+        previous = code;
+        styles[i] = style;
+    }
+}
 } // namespace
 
 long EditorPane::lineStart(long line) const
@@ -100,13 +132,12 @@ void EditorPane::styleTokens(long start, long end)
     }
     QByteArray styles(end - start, Qt::Uninitialized);
     // The first piece differs from the one before it.
-    char style = start > 0 && send(Sci::SCI_GETSTYLEAT, start - 1) == 0 ? char(kPlainTwinStyle) : char(0);
-    for (qsizetype i = 0; i < end - start; ++i) {
-        if (i > 0 && !joins(data[i - 1], data[i]))
-            style = style == 0 ? char(kPlainTwinStyle) : char(0);
-        const bool plain = kept.isEmpty() || kept.at(i) == 0 || kept.at(i) == kPlainTwinStyle;
-        styles[i] = plain ? style : kept.at(i);
-    }
+    static_assert(kPlainTwinStyle == 1, "pieces alternate styles 0 and 1");
+    const char first = start > 0 && send(Sci::SCI_GETSTYLEAT, start - 1) == 0 ? char(kPlainTwinStyle) : char(0);
+    cutIntoPieces(data, styles.size(), first, styles.data());
+    for (qsizetype i = 0; i < kept.size(); ++i)
+        if (kept.at(i) != 0 && kept.at(i) != kPlainTwinStyle)
+            styles[i] = kept.at(i);
     send(Sci::SCI_STARTSTYLING, start, 0);
     m_sci->SendScintilla(Sci::SCI_SETSTYLINGEX, static_cast<unsigned long>(styles.size()), styles.constData());
     // The styles stay complete: the component has nothing left to ask for.
