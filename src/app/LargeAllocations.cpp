@@ -4,9 +4,9 @@
 // each, allocated with `new` and filled at once when a file is loaded. On 4 KB pages that is a page
 // fault per 4 KB: for a file of 100 MB, 25,600 faults, which here cost more than reading the file.
 // Linux gives an anonymous mapping 2 MB pages only where the program asks for them (the machine's
-// transparent_hugepage setting "madvise", Debian's default), so every block of several megabytes
-// is marked for them before anything touches it. Smaller blocks are left as they are, and the
-// memory is still returned with free().
+// transparent_hugepage setting "madvise", Debian's default), so every block of a megabyte or more
+// is placed on them before anything touches it. Smaller blocks are left as they are, and every
+// block is still returned with free().
 //
 // This replaces the global operator new of the whole program, the component's included: it is the
 // one place where the component's buffers can be reached before they are first written. Builds
@@ -32,17 +32,20 @@
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
-// A block this large always holds at least one whole, aligned huge page.
-constexpr std::size_t kLargeBlock = 2 * kHugePage;
+// Blocks from this size on start on a huge page and are rounded up to whole ones: at most half of
+// such a block is padding, and the padding is only memory once it is touched.
+constexpr std::size_t kLargeBlock = std::size_t(1) << 20;
 
-void adviseHugePages(void* block, std::size_t size)
+void* allocate(std::size_t size)
 {
-    const auto start = reinterpret_cast<std::uintptr_t>(block);
-    const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t end = (start + size) & ~(kHugePage - 1);
+    if (size < kLargeBlock)
+        return std::malloc(size ? size : 1);
+    const std::size_t rounded = (size + kHugePage - 1) & ~(kHugePage - 1);
+    void* block = std::aligned_alloc(kHugePage, rounded);
     // Only advice: where the kernel cannot give huge pages the block works as before.
-    if (end > first)
-        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    if (block)
+        madvise(block, rounded, MADV_HUGEPAGE);
+    return block;
 }
 
 } // namespace
@@ -50,11 +53,8 @@ void adviseHugePages(void* block, std::size_t size)
 void* operator new(std::size_t size)
 {
     for (;;) {
-        if (void* block = std::malloc(size ? size : 1)) {
-            if (size >= kLargeBlock)
-                adviseHugePages(block, size);
+        if (void* block = allocate(size))
             return block;
-        }
         const std::new_handler handler = std::get_new_handler();
         if (!handler)
             throw std::bad_alloc();
