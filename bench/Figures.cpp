@@ -133,8 +133,10 @@ void saveAndSwitchFigures(const QString& folder)
     if (wanted("save of a 50 MB document")) {
         Editor editor(folder + QStringLiteral("/app-save"), a);
         const double save = timeMs([&] { modMain::Save(editor.form); });
-        const double cp = commandMs(QStringLiteral("cp '%1' '%2/copy.txt'").arg(a, folder));
-        row("save of a 50 MB document", save, cp, "ms", "<= 2x");
+        // Like with like: a save is on the disk when it returns, so the copy is synced too.
+        const double cp =
+            commandMs(QStringLiteral("cp '%1' '%2/copy.txt' && sync '%2/copy.txt'").arg(a, folder));
+        row("save of a 50 MB document", save, cp, "ms", "<= 1.5x cp and sync");
     }
     if (wanted("switch between two 50 MB documents")) {
         const QString b = folder + QStringLiteral("/text50b.txt");
