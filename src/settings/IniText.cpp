@@ -191,8 +191,10 @@ enum class Form { Bytes, Utf16Le, Utf16Be };
 QByteArray fromUtf16(const QByteArray& ini, Form form);
 QByteArray toUtf16(const QByteArray& utf8, Form form, const QByteArray& original);
 
-// A file with a UTF-16 mark is UTF-16 when its text gives its bytes back (no lone surrogate);
-// otherwise it is kept as bytes, so that no edit of it changes what it did not touch.
+// A file with a UTF-16 mark is UTF-16 when its text gives its bytes back, which it always does:
+// a unit that is half of a pair alone is carried through the edit as it is (see fromUtf16). A
+// file judged otherwise by what it holds away from its mark would be edited as bytes and could be
+// read as UTF-16 after the edit, losing the value just written.
 Form formOf(const QByteArray& ini)
 {
     Form form = Form::Bytes;
@@ -203,6 +205,14 @@ Form formOf(const QByteArray& ini)
     if (form != Form::Bytes && toUtf16(fromUtf16(ini, form), form, ini) != ini)
         return Form::Bytes;
     return form;
+}
+
+// The three bytes UTF-8 would give a lone surrogate unit (ED A0..BF 80..BF): never valid UTF-8, so
+// the reader keeps them as they are, and the writer turns them back into the unit.
+bool isSurrogateBytes(const char* data, qsizetype left)
+{
+    const auto byte = [data](int i) { return static_cast<uchar>(data[i]); };
+    return left >= 3 && byte(0) == 0xED && byte(1) >= 0xA0 && byte(1) <= 0xBF && byte(2) >= 0x80 && byte(2) <= 0xBF;
 }
 
 // A UTF-16 settings file is read and edited as UTF-8 text and written back in its own form, so that
@@ -217,12 +227,43 @@ QByteArray fromUtf16(const QByteArray& ini, Form form)
         const uchar b = data[2 * i + 1];
         text[i] = QChar(form == Form::Utf16Le ? ushort(a | b << 8) : ushort(b | a << 8));
     }
-    return text.toUtf8();
+    QByteArray utf8;
+    utf8.reserve(text.size() * 3);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar unit = text.at(i);
+        if (unit.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            utf8 += text.mid(i, 2).toUtf8();
+            ++i;
+        } else if (unit.isSurrogate()) {
+            const ushort u = unit.unicode();
+            utf8 += char(0xE0 | (u >> 12));
+            utf8 += char(0x80 | ((u >> 6) & 0x3F));
+            utf8 += char(0x80 | (u & 0x3F));
+        } else {
+            utf8 += QString(unit).toUtf8();
+        }
+    }
+    return utf8;
 }
 
 QByteArray toUtf16(const QByteArray& utf8, Form form, const QByteArray& original)
 {
-    const QString text = QString::fromUtf8(utf8);
+    // Lone surrogates come back as the units they were; the rest is decoded as UTF-8.
+    QString text;
+    text.reserve(utf8.size());
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < utf8.size();) {
+        if (!isSurrogateBytes(utf8.constData() + i, utf8.size() - i)) {
+            ++i;
+            continue;
+        }
+        text += QString::fromUtf8(utf8.constData() + from, i - from);
+        const auto byte = [&utf8, i](int k) { return ushort(static_cast<uchar>(utf8.at(i + k))); };
+        text += QChar(ushort((byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F)));
+        i += 3;
+        from = i;
+    }
+    text += QString::fromUtf8(utf8.constData() + from, utf8.size() - from);
     QByteArray out(form == Form::Utf16Le ? kUtf16LeMark.toByteArray() : kUtf16BeMark.toByteArray());
     out.reserve(2 + 2 * text.size() + 1);
     for (const QChar unit : text) {

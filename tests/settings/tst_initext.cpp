@@ -207,6 +207,13 @@ void TestIniText::writeChangesOnlyItsLine_data()
         << utf16("[A]\r\nx=1\r\n") + 'z' << "A"
         << "x"
         << "2" << false << utf16("[A]\r\nx=2\r\n") + 'z';
+    // Half a surrogate pair alone on another line: the file stays UTF-16, the unit stays as it was,
+    // and the new value reads back (edited as bytes, the file read as UTF-16 afterwards).
+    const QByteArray lone("\x00\xD8", 2);
+    QTest::newRow("UTF-16 with a lone surrogate stays UTF-16")
+        << utf16("[A]\r\nj=") + lone + utf16("\r\nx=1\r\n").mid(2) << "A"
+        << "x"
+        << "2" << false << utf16("[A]\r\nj=") + lone + utf16("\r\nx=2\r\n").mid(2);
     static const char nul[] = "[A]\r\nk=1\0junk\r\ny=2\r\n";
     QTest::newRow("a line with NUL is rewritten whole")
         << QByteArray(nul, sizeof nul - 1) << "A"
