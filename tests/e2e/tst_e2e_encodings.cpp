@@ -19,7 +19,19 @@ private Q_SLOTS:
     void typedCharacterLandsInTheFilesEncoding_data();
     void typedCharacterLandsInTheFilesEncoding();
     void characterTheEncodingCannotHoldAsksBeforeSaving();
+    void refusedReopenAndConvertAreDismissedWithKeys();
+
+private:
+    // Presses keys one after the other, slowly enough for a menu to open between them.
+    void press(DesktopProgram& program, const QString& window, const QString& keys);
 };
+
+void tst_E2eEncodings::press(DesktopProgram& program, const QString& window, const QString& keys)
+{
+    program.focus(window);
+    m_display.xdo(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("150")} +
+                  keys.split(QLatin1Char(' ')));
+}
 
 void tst_E2eEncodings::initTestCase()
 {
@@ -89,6 +101,49 @@ void tst_E2eEncodings::characterTheEncodingCannotHoldAsksBeforeSaving()
     QVERIFY(program.waitForWindowGone(question));
     const QByteArray utf8 = QByteArray("\xd0\xb6") + "caf\xc3\xa9\n";
     QVERIFY2(WaitForFile(doc, utf8), ReadFile(doc).toHex().constData());
+    program.key(main, QStringLiteral("ctrl+q"));
+    QVERIFY2(program.waitForCleanExit(), "the program did not end cleanly");
+}
+
+// Tools > Reopen with Encoding > UTF-8 on a file that is not UTF-8, and Tools > Convert to
+// Encoding > Windows-1252 on text it cannot hold, reached with the keyboard: each is refused in a
+// message box, which Return and Esc dismiss, and neither changes the text or the file.
+void tst_E2eEncodings::refusedReopenAndConvertAreDismissedWithKeys()
+{
+    const QByteArray bytes("caf\xe9\n");
+    const QString doc = m_home->write(QStringLiteral("doc.txt"), bytes);
+    DesktopProgram& program = launch({doc});
+    const QString main = program.waitForWindow(QStringLiteral("Pyx Dudor \\[ doc\\.txt \\] .*"));
+    QVERIFY(!main.isEmpty());
+
+    // Tools: Autosave, Convert File, Reopen with Encoding (UTF-8 first), Convert to Encoding.
+    press(program, main, QStringLiteral("alt+t Down Down Right Return"));
+    QString refusal = program.waitForWindow(QStringLiteral("Pyx Dudor"), {main});
+    QVERIFY2(!refusal.isEmpty(), "Reopen with Encoding > UTF-8 was not refused");
+    program.key(refusal, QStringLiteral("Escape"));
+    QVERIFY(program.waitForWindowGone(refusal));
+
+    // Cyrillic, which Windows-1252 cannot hold (the document is in it already: UTF-8 to it first).
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        program.type(main, QString::fromUtf8("ж"));
+        if (program.waitForCaptionMatching(main, QStringLiteral(".*Col: 1 .*"), 1500))
+            break;
+    }
+    press(program, main, QStringLiteral("alt+t Down Down Down Right Down Down Down Return"));
+    refusal = program.waitForWindow(QStringLiteral("Pyx Dudor"), {main});
+    QVERIFY2(!refusal.isEmpty(), "Convert to Encoding > Windows-1252 was not refused");
+    // Return on a box with OK alone; on any other box it would go on to a command (a save).
+    program.key(refusal, QStringLiteral("Return"));
+    QVERIFY(program.waitForWindowGone(refusal));
+    QVERIFY(program.waitForWindow(QStringLiteral(".*"), {main}, 1000).isEmpty());
+    QCOMPARE(ReadFile(doc), bytes);
+
+    // The text typed is still there, unsaved: Ctrl+S asks whether to save it as UTF-8.
+    program.key(main, QStringLiteral("ctrl+s"));
+    const QString question = program.waitForWindow(QStringLiteral("Pyx Dudor"), {main});
+    QVERIFY(!question.isEmpty());
+    program.key(question, QStringLiteral("Return"));
+    QVERIFY2(WaitForFile(doc, QByteArray("\xd0\xb6") + "caf\xc3\xa9\n"), ReadFile(doc).toHex().constData());
     program.key(main, QStringLiteral("ctrl+q"));
     QVERIFY2(program.waitForCleanExit(), "the program did not end cleanly");
 }
