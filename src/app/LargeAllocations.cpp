@@ -11,20 +11,18 @@
 // This replaces the global operator new of the whole program, the component's included: it is the
 // one place where the component's buffers can be reached before they are first written. Builds
 // with AddressSanitizer keep the sanitizer's own operator new.
-#include <cstdint>
 #include <cstdlib>
 #include <new>
 
 #include <sys/mman.h>
 
-#if !defined(__SANITIZE_ADDRESS__)
-#if defined(__has_feature)
+// GCC says it builds with AddressSanitizer by a macro, clang by a feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define PYX_KEEP_SANITIZER_NEW
+#elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define PYX_KEEP_SANITIZER_NEW
 #endif
-#endif
-#else
-#define PYX_KEEP_SANITIZER_NEW
 #endif
 
 #if defined(__linux__) && defined(MADV_HUGEPAGE) && !defined(PYX_KEEP_SANITIZER_NEW)

@@ -191,10 +191,10 @@ enum class Form { Bytes, Utf16Le, Utf16Be };
 QByteArray fromUtf16(const QByteArray& ini, Form form);
 QByteArray toUtf16(const QByteArray& utf8, Form form, const QByteArray& original);
 
-// A file with a UTF-16 mark is UTF-16 when its text gives its bytes back, which it always does:
-// a unit that is half of a pair alone is carried through the edit as it is (see fromUtf16). A
-// file judged otherwise by what it holds away from its mark would be edited as bytes and could be
-// read as UTF-16 after the edit, losing the value just written.
+// A file with a UTF-16 mark is UTF-16 when its text gives its bytes back; otherwise (a second mark
+// right after the first, which decoding takes away) it is kept as bytes. A unit that is half of a
+// pair alone is carried through as it is (see fromUtf16): judged by such a unit, a file would be
+// edited as bytes and could read as UTF-16 after the edit, losing the value just written.
 Form formOf(const QByteArray& ini)
 {
     Form form = Form::Bytes;

@@ -38,18 +38,8 @@ Kind kindOf(unsigned char c)
     return c <= ' ' ? Kind::Blank : Kind::Mark;
 }
 
-// Whether two neighbouring bytes are measured in one piece. Words (letters, '_' and every byte
-// beyond ASCII, so that scripts whose letters join are measured as they are drawn) and runs of
-// punctuation stay whole: they recur, and a piece that recurs is measured once and then remembered.
-// Each digit and blank is a piece of its own, since numbers rarely recur but digits always do.
-bool joins(unsigned char before, unsigned char after)
-{
-    const Kind kind = kindOf(before);
-    return kind == kindOf(after) && (kind == Kind::Letter || kind == Kind::Mark);
-}
-
-// For each byte value: its kind, and whether it joins a neighbour of the same kind. A long line is
-// cut by looking each byte up once, not by classifying every pair.
+// For each byte value, its kind (times two), plus one for the kinds whose runs stay whole. A long
+// line is cut by looking each byte up once.
 struct KindTable
 {
     KindTable()
@@ -59,23 +49,28 @@ struct KindTable
             code[c] = static_cast<unsigned char>(int(kind) * 2 + (kind == Kind::Letter || kind == Kind::Mark ? 1 : 0));
         }
     }
-    // Kind * 2, plus 1 for the kinds whose runs stay whole.
     unsigned char code[256];
 };
 const KindTable kKinds;
+
+// Whether two neighbouring bytes are measured in one piece. Words (letters, '_' and every byte
+// beyond ASCII, so that scripts whose letters join are measured as they are drawn) and runs of
+// punctuation stay whole: they recur, and a piece that recurs is measured once and then remembered.
+// Each digit and blank is a piece of its own, since numbers rarely recur but digits always do.
+bool joins(unsigned char before, unsigned char after)
+{
+    const unsigned char code = kKinds.code[before];
+    return code == kKinds.code[after] && (code & 1);
+}
 
 // The plain styles of a run of text cut into pieces: the style flips wherever a piece ends, and
 // the first byte's is `first`.
 void cutIntoPieces(const unsigned char* data, qsizetype size, char first, char* styles)
 {
     char style = first;
-    unsigned char previous = size > 0 ? kKinds.code[data[0]] : 0;
     for (qsizetype i = 0; i < size; ++i) {
-        const unsigned char code = kKinds.code[data[i]];
-        // A piece goes on only while the kind stays the same and is one whose runs stay whole.
-        if (i > 0 && !(code == previous && (code & 1)))
+        if (i > 0 && !joins(data[i - 1], data[i]))
             style = char(style ^ 1);
-        previous = code;
         styles[i] = style;
     }
 }

@@ -16,8 +16,6 @@ using Sci = QsciScintillaBase;
 // so the piece stays small.
 constexpr long kPieceBytes = 1024 * 1024;
 
-long asciiPrefix(const char* data, long size) { return EditorPane::AsciiPrefix(data, size); }
-
 // How many bytes from the start are not ASCII.
 long otherPrefix(const char* data, long size)
 {
@@ -52,7 +50,7 @@ long EditorPane::countCharacters(long start, long end) const
     const long size = end - start;
     long count = 0;
     for (long i = 0; i < size;) {
-        const long ascii = asciiPrefix(data + i, size - i);
+        const long ascii = AsciiPrefix(data + i, size - i);
         count += ascii;
         i += ascii;
         if (i >= size)
@@ -74,7 +72,7 @@ long EditorPane::advanceCharacters(long from, long characters) const
         const char* data = reinterpret_cast<const char*>(send(Sci::SCI_GETRANGEPOINTER, pos, pieceEnd - pos));
         if (!data)
             break;
-        const long ascii = asciiPrefix(data, qMin(pieceEnd - pos, characters));
+        const long ascii = AsciiPrefix(data, qMin(pieceEnd - pos, characters));
         pos += ascii;
         characters -= ascii;
         if (characters == 0 || pos >= pieceEnd)

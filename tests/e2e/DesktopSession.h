@@ -256,11 +256,12 @@ public:
     }
 
     // Presses keys (xdotool names, "ctrl+s", "Return") in the window; several, one after the
-    // other, when separated by blanks ("Tab Tab space").
-    void key(const QString& id, const QString& keys) const
+    // other, when separated by blanks ("Tab Tab space"). Keys that open menus need a longer delay
+    // between them ("alt+t Down Right", 150 ms) for each menu to appear.
+    void key(const QString& id, const QString& keys, int delayMs = 40) const
     {
         focus(id);
-        m_display.xdo(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} +
+        m_display.xdo(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QString::number(delayMs)} +
                       keys.split(QLatin1Char(' '), Qt::SkipEmptyParts));
     }
 

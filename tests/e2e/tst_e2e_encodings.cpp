@@ -22,16 +22,9 @@ private Q_SLOTS:
     void refusedReopenAndConvertAreDismissedWithKeys();
 
 private:
-    // Presses keys one after the other, slowly enough for a menu to open between them.
-    void press(DesktopProgram& program, const QString& window, const QString& keys);
+    // Menu keys go slowly enough for each menu to open.
+    static constexpr int kMenuKeyDelayMs = 150;
 };
-
-void tst_E2eEncodings::press(DesktopProgram& program, const QString& window, const QString& keys)
-{
-    program.focus(window);
-    m_display.xdo(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("150")} +
-                  keys.split(QLatin1Char(' ')));
-}
 
 void tst_E2eEncodings::initTestCase()
 {
@@ -117,7 +110,7 @@ void tst_E2eEncodings::refusedReopenAndConvertAreDismissedWithKeys()
     QVERIFY(!main.isEmpty());
 
     // Tools: Autosave, Convert File, Reopen with Encoding (UTF-8 first), Convert to Encoding.
-    press(program, main, QStringLiteral("alt+t Down Down Right Return"));
+    program.key(main, QStringLiteral("alt+t Down Down Right Return"), kMenuKeyDelayMs);
     QString refusal = program.waitForWindow(QStringLiteral("Pyx Dudor"), {main});
     QVERIFY2(!refusal.isEmpty(), "Reopen with Encoding > UTF-8 was not refused");
     program.key(refusal, QStringLiteral("Escape"));
@@ -129,7 +122,7 @@ void tst_E2eEncodings::refusedReopenAndConvertAreDismissedWithKeys()
         if (program.waitForCaptionMatching(main, QStringLiteral(".*Col: 1 .*"), 1500))
             break;
     }
-    press(program, main, QStringLiteral("alt+t Down Down Down Right Down Down Down Return"));
+    program.key(main, QStringLiteral("alt+t Down Down Down Right Down Down Down Return"), kMenuKeyDelayMs);
     refusal = program.waitForWindow(QStringLiteral("Pyx Dudor"), {main});
     QVERIFY2(!refusal.isEmpty(), "Convert to Encoding > Windows-1252 was not refused");
     // Return on a box with OK alone; on any other box it would go on to a command (a save).

@@ -50,8 +50,6 @@ private Q_SLOTS:
     void typedTextSurvivesKill();
 
 private:
-    // Presses a sequence of keys ("alt+e s": Alt+E, then S) in the window.
-    void press(const QString& window, const QString& keys);
     // The main window once it shows a caption for the file.
     QString mainWindowFor(const QString& fileName);
 
@@ -70,13 +68,6 @@ void tst_E2eWorkKept::init()
 void tst_E2eWorkKept::cleanup()
 {
     endTest();
-}
-
-void tst_E2eWorkKept::press(const QString& window, const QString& keys)
-{
-    m_program->focus(window);
-    m_display.xdo(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("150")} +
-                  keys.split(QLatin1Char(' ')));
 }
 
 QString tst_E2eWorkKept::mainWindowFor(const QString& fileName)
@@ -184,7 +175,7 @@ void tst_E2eWorkKept::sessionEndWhileModalWindowIsOpen()
     program.type(main, QStringLiteral("typed "));
     QVERIFY(program.waitForCaptionMatching(main, captionOf(QStringLiteral("a.txt"))));
 
-    press(main, keys);
+    program.key(main, keys, 150);
     if (!question.isEmpty()) {
         const QString box = program.waitForWindow(QRegularExpression::escape(kTitle), {main});
         QVERIFY2(!box.isEmpty(), "no question on the way");
@@ -213,7 +204,7 @@ void tst_E2eWorkKept::escapeInSetFontChangesNothing()
     QVERIFY(!main.isEmpty());
     const QString settingsFile = m_home->file(QStringLiteral("Pyx_Dudor.ini"));
     const QByteArray settingsBefore = ReadFile(settingsFile);
-    press(main, QStringLiteral("alt+e s"));
+    program.key(main, QStringLiteral("alt+e s"), 150);
     const QString dialog = program.waitForWindow(QStringLiteral("Font"), {main});
     QVERIFY2(!dialog.isEmpty(), "Set Font showed no dialog");
     program.key(dialog, QStringLiteral("Escape"));
