@@ -1,9 +1,9 @@
 #include "BenchSupport.h"
 
-#include "app/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "app/Startup.h"
-#include "editing/LineGutter.h"
-#include "ui/EditorPane.h"
+#include "editor/LineGutter.h"
+#include "editor/EditorPane.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -6,7 +6,7 @@
 #include "search/frmFind.h"
 #include "search/modFind.h"
 #include "settings/ShowMessage.h"
-#include "ui/EditorPane.h"
+#include "editor/EditorPane.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -40,7 +40,7 @@ void replaceAllFigure(const QString& folder)
     const QString file = BenchInputs::WriteWithMatches(folder + QStringLiteral("/matches10.txt"), 10 * MB, 100000);
     Editor editor(folder + QStringLiteral("/app-replace"), file);
     modMain::SetMessageResponder([](const modMain::MessageRequest&) { return short(modMain::vbOK); });
-    modFind::ShowFindReplace(editor.form);
+    modFind::ShowFindReplace(editor.form, editor.form.document());
     frmFind& dialog = *modFind::FindForm(editor.form);
     dialog.Text1->setText(QStringLiteral("needle"));
     dialog.Text2->setText(QStringLiteral("pin"));
@@ -67,7 +67,7 @@ void sortFigure(const QString& folder)
             pane.SetSelStart(0);
             pane.SetSelLength(pane.TextLength());
         },
-        [&] { modMain::SortAlphabetical(editor.form); });
+        [&] { modMain::SortAlphabetical(*editor.form.rtfMain); });
     const double sort = commandMs(QStringLiteral("LC_ALL=C sort -f '%1' > '%2/sort.out'").arg(file, folder));
     row(name, ms, sort, "ms", "<= 2x");
 }
@@ -81,7 +81,7 @@ void convertFigure(const QString& folder)
     Editor editor(folder + QStringLiteral("/app-convert"), file);
     const QByteArray original = editor.form.rtfMain->TextBytes();
     const double ms = timeOnFreshText(
-        editor, original, [] {}, [&] { modMain::ConvertFile(editor.form, QByteArrayLiteral("\n")); });
+        editor, original, [] {}, [&] { modMain::ConvertFile(editor.form.document(), QByteArrayLiteral("\n"), editor.form.menus()); });
     const double sed = commandMs(QStringLiteral("sed 's/\\r$//' '%1' > '%2/lf.out'").arg(file, folder));
     row(name, ms, sed, "ms", "as it is: ~2.5x, undo kept");
 }

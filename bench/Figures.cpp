@@ -3,13 +3,13 @@
 
 #include "Inputs.h"
 
-#include "app/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "app/Startup.h"
 #include "documents/Document.h"
 #include "documents/FileCommands.h"
 #include "documents/FileTree.h"
-#include "editing/LineGutter.h"
-#include "ui/EditorPane.h"
+#include "editor/LineGutter.h"
+#include "editor/EditorPane.h"
 #include "ui/frmMain.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -144,9 +144,9 @@ void saveAndSwitchFigures(const QString& folder)
         Editor editor(folder + QStringLiteral("/app-switch"), a);
         const double open = timeMs([&] { editor.form.rtfMain->LoadFile(b); });
         editor.form.rtfMain->LoadFile(a);
-        editor.form.AddFileToTree(QStringLiteral("b"), b);
-        QTreeWidgetItem* nodeA = editor.form.treeNode(a);
-        QTreeWidgetItem* nodeB = editor.form.treeNode(b);
+        modMain::AddFileToTree(*editor.form.tvFiles, QStringLiteral("b"), b);
+        QTreeWidgetItem* nodeA = modMain::TreeNode(*editor.form.tvFiles, a);
+        QTreeWidgetItem* nodeB = modMain::TreeNode(*editor.form.tvFiles, b);
         bool toB = true;
         const double change = timeMs(
             [&] {

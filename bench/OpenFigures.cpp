@@ -4,7 +4,7 @@
 #include "Figures.h"
 
 #include "documents/TextEncoding.h"
-#include "ui/EditorPane.h"
+#include "editor/EditorPane.h"
 #include "ui/frmMain.h"
 
 #include <QApplication>

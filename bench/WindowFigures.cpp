@@ -4,7 +4,7 @@
 #include "Figures.h"
 #include "Inputs.h"
 
-#include "ui/EditorPane.h"
+#include "editor/EditorPane.h"
 #include "ui/frmMain.h"
 
 #include <Qsci/qsciscintilla.h>

@@ -4,7 +4,7 @@
 #include "Figures.h"
 #include "Inputs.h"
 
-#include "app/AppPaths.h"
+#include "platform/AppPaths.h"
 
 #include <QApplication>
 #include <QDateTime>

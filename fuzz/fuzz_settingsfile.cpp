@@ -3,7 +3,7 @@
 // the other keys survive the rewrite of the file.
 #include "FuzzCheck.h"
 
-#include "app/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "settings/modSettings.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "app/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "app/CommandLine.h"
-#include "app/SessionEnd.h"
+#include "app/SessionSignals.h"
 #include "app/Startup.h"
 #include "ui/frmMain.h"
 

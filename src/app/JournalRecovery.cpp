@@ -1,14 +1,15 @@
 #include "app/JournalRecovery.h"
 
-#include "app/AppPaths.h"
-#include "app/SessionEnd.h"
+#include "platform/AppPaths.h"
+#include "platform/SessionEnd.h"
 #include "documents/Caption.h"
 #include "documents/Document.h"
 #include "documents/DocumentFiles.h"
+#include "documents/FileTree.h"
 #include "documents/JournalFile.h"
 #include "documents/TextEncoding.h"
 #include "settings/ShowMessage.h"
-#include "ui/EditorPane.h"
+#include "editor/EditorPane.h"
 #include "ui/frmMain.h"
 
 #include <QDateTime>
@@ -146,17 +147,18 @@ short ask(const JournalFile::Contents& contents, const QDateTime& written)
 void show(frmMain& form, const QString& path, const QByteArray& text, BaseSource source,
           TextEncoding::Encoding encoding)
 {
-    if (!form.treeNode(path)) {
+    Document& document = form.document();
+    if (!modMain::TreeNode(*form.tvFiles, path)) {
         const bool untitled = modMain::IsUntitledPath(path);
-        form.AddFileToTree(untitled ? modMain::GetFileName(path) : path, path);
-        if (!untitled && source == BaseSource::File)
-            modMain::BackupDocument(path, &form.LastBackupPath);
+        modMain::AddFileToTree(*form.tvFiles, untitled ? modMain::GetFileName(path) : path, path);
+        QString backup;
+        if (!untitled && source == BaseSource::File && modMain::BackupDocument(path, &backup))
+            document.SetBackupPath(backup);
     }
-    form.CurrentFile = path;
-    form.document().Encoding = encoding;
-    form.rtfMain->SetTextBytes(text);
-    form.rtfMain->SetModified(true);
-    modMain::UpdateCaption(form, 1);
+    document.SetPath(path);
+    document.SetText(text, encoding);
+    document.SetModified(true);
+    modMain::UpdateCaption(form, document, 1);
     form.rtfMain->SetSelStart(0);
 }
 

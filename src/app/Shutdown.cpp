@@ -1,8 +1,7 @@
 #include "app/Shutdown.h"
 
-#include "app/AppPaths.h"
-#include "app/AtomicWrite.h"
-#include "app/SessionEnd.h"
+#include "platform/AppPaths.h"
+#include "platform/SessionEnd.h"
 #include "appearance/EditorFonts.h"
 #include "documents/Document.h"
 #include "documents/DocumentFiles.h"
@@ -12,7 +11,7 @@
 #include "editing/modHyperlink.h"
 #include "settings/ShowMessage.h"
 #include "settings/modSettings.h"
-#include "ui/EditorPane.h"
+#include "editor/EditorPane.h"
 #include "ui/frmMain.h"
 
 #include <QAction>
@@ -48,10 +47,7 @@ bool writeRecoveryCopy(frmMain& form)
     modSettings::SaveSetting(AppPaths::ApplicationTitle(), QStringLiteral("Errors"), QStringLiteral("BadUnload"),
                              QStringLiteral("1"));
     // In the document's encoding where it holds the text, so that taking it back shows the same.
-    QByteArray bytes;
-    if (!form.document().FileBytes(&bytes))
-        bytes = form.rtfMain->TextBytes();
-    return AtomicWrite::WriteFile(AppPaths::InDocumentFolder(QStringLiteral("bu_.tmp")), bytes).isEmpty();
+    return form.document().Write(AppPaths::InDocumentFolder(QStringLiteral("bu_.tmp")), Document::WriteKind::Copy).ok();
 }
 
 modMain::SaveAnswer askToSave()
@@ -126,7 +122,7 @@ bool CloseQuery(frmMain& form)
     bool asked = false;
     if (!form.SkipExitPrompt) {
         const bool onlyIfChanged = prompt("OIC") == QLatin1String("1");
-        if (!onlyIfChanged || BackupDiffers(form.CurrentFile)) {
+        if (!onlyIfChanged || BackupDiffers(form.document().Path())) {
             asked = true;
             switch (askToSave()) {
             case SaveAnswer::Save:
@@ -141,10 +137,11 @@ bool CloseQuery(frmMain& form)
         form.SkipExitPrompt = true;
     }
     // Edits that have not reached the document's file are never dropped without a question.
-    if (!asked && form.rtfMain->IsModified()) {
+    const Document& document = form.document();
+    if (!asked && document.IsModified()) {
         switch (askToSave()) {
         case SaveAnswer::Save: {
-            const bool ownFile = !form.CurrentFile.isEmpty() && !IsUntitledPath(form.CurrentFile);
+            const bool ownFile = !document.Path().isEmpty() && !document.IsUntitled();
             if (!(ownFile ? Save(form) : SaveAs(form)))
                 return false;
             break;
@@ -176,7 +173,7 @@ void SaveWindowState(frmMain& form)
     EditorPane& editor = *form.rtfMain;
     editor.SetSelStart(0);
     editor.SetSelLength(editor.TextLength());
-    SaveFonts(form);
+    SaveFonts(editor);
     editor.SetSelLength(0);
     const QString app = AppPaths::ApplicationTitle();
     const QString settings = QStringLiteral("Settings");
@@ -198,7 +195,7 @@ void Unload(frmMain& form)
     if (!SessionEnd::Ended())
         QApplication::processEvents();
     modHyperlink::DisableURLDetect(*form.rtfMain);
-    modHyperlink::RemoveLinkHandler(form);
+    modHyperlink::RemoveLinkHandler();
     const QString scratch = AppPaths::InDocumentFolder(QStringLiteral("ftemp.tmp"));
     if (FileExists(scratch))
         QFile::remove(scratch);

@@ -1,8 +1,9 @@
 #include "app/Startup.h"
 
-#include "app/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "app/JournalRecovery.h"
-#include "app/SessionEnd.h"
+#include "app/Wiring.h"
+#include "platform/SessionEnd.h"
 #include "appearance/EditorFonts.h"
 #include "appearance/modTheme.h"
 #include "documents/Caption.h"
@@ -10,11 +11,12 @@
 #include "documents/modRecent.h"
 #include "documents/DocumentFiles.h"
 #include "documents/DocumentIO.h"
+#include "documents/FileTree.h"
 #include "editing/modHyperlink.h"
 #include "settings/ShowMessage.h"
 #include "settings/modSettings.h"
-#include "ui/EditorPane.h"
-#include "ui/Twips.h"
+#include "editor/EditorPane.h"
+#include "platform/Twips.h"
 #include "ui/frmMain.h"
 
 #include <QAction>
@@ -120,22 +122,23 @@ void offerRecovery(frmMain& form)
     if (answer != modMain::vbYes)
         return;
     const QString recovery = AppPaths::InDocumentFolder(QStringLiteral("bu_.tmp"));
-    const QString error = form.document().Load(recovery);
-    if (!error.isEmpty())
+    Document& document = form.document();
+    QString error;
+    if (!document.Load(recovery, &error))
         throw LoadFailure{53, error};
     // The recovered text is in no document's file yet: it is unsaved text.
-    form.rtfMain->SetModified(true);
-    form.CurrentFile = recovery;
-    form.AddFileToTree(recovery, recovery);
-    modMain::UpdateCaption(form, 1);
+    document.SetModified(true);
+    document.SetPath(recovery);
+    modMain::AddFileToTree(*form.tvFiles, recovery, recovery);
+    modMain::UpdateCaption(form, document, 1);
 }
 
 void loadWindow(frmMain& form)
 {
     loadGeometry(form);
     form.setWindowTitle(AppPaths::ApplicationTitle());
-    modMain::LoadFonts(form);
-    form.resetTree();
+    modMain::LoadFonts(*form.rtfMain);
+    modMain::ResetTree(*form.tvFiles);
     form.tvFiles->topLevelItem(0)->setExpanded(true);
     if (!modMain::FolderExists(AppPaths::DocumentFolder()))
         QDir().mkpath(AppPaths::DocumentFolder());
@@ -147,7 +150,7 @@ void loadWindow(frmMain& form)
         throw LoadFailure{error.number, error.description};
     }
     form.SkipExitPrompt = true;
-    modTheme::LoadTheme(form);
+    modTheme::LoadTheme(*form.rtfMain, form.menus());
 }
 
 void reportLoadFailure(const LoadFailure& failure)
@@ -160,11 +163,11 @@ void reportLoadFailure(const LoadFailure& failure)
 
 void openUntitled(frmMain& form, const QString& untitledPath)
 {
-    form.AddFileToTree(modMain::GetFileName(untitledPath), untitledPath);
+    modMain::AddFileToTree(*form.tvFiles, modMain::GetFileName(untitledPath), untitledPath);
     QFile file(untitledPath);
     if (!file.exists() && file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         file.close();
-    form.CurrentFile = untitledPath;
+    form.document().SetPath(untitledPath);
 }
 
 // Asks whether to go on with a blank document after the command-line file failed to open.
@@ -210,6 +213,7 @@ QString CommandLinePath(const QStringList& arguments)
 
 bool StartUp(frmMain& form, const QString& path)
 {
+    AssembleWindow(form);
     ensureApplicationFolder();
     const QString untitledPath = path.isEmpty() ? NewUntitledPath() : QString();
     try {
@@ -223,13 +227,13 @@ bool StartUp(frmMain& form, const QString& path)
     } else if (!ConfirmLoadSize(path)) {
         openUntitled(form, NewUntitledPath());
     } else {
-        const QString error = form.document().Load(path);
-        if (error.isEmpty()) {
-            form.CurrentFile = path;
-            form.AddFileToTree(path, form.CurrentFile);
-            UpdateCaption(form, 1);
+        Document& document = form.document();
+        if (document.Load(path, nullptr)) {
+            document.SetPath(path);
+            AddFileToTree(*form.tvFiles, path, path);
+            UpdateCaption(form, document, 1);
             form.rtfMain->SetSelStart(0);
-            modTheme::LoadTheme(form);
+            modTheme::LoadTheme(*form.rtfMain, form.menus());
         } else if (askForBlankDocument(path)) {
             openUntitled(form, NewUntitledPath());
         } else {
@@ -240,7 +244,7 @@ bool StartUp(frmMain& form, const QString& path)
     OfferJournals(form);
     // From here on every edit of the shown document is journaled until it is saved.
     form.document().SetJournaling(true);
-    modHyperlink::StartUpURLDetect(form);
+    modHyperlink::StartUpURLDetect(*form.rtfMain, *form.menuItem(QStringLiteral("mnuAutodetect")));
     return true;
 }
 

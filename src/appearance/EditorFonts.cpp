@@ -1,13 +1,12 @@
 #include "appearance/EditorFonts.h"
 
-#include "app/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "appearance/Contrast.h"
-#include "editing/LineGutter.h"
+#include "editor/LineGutter.h"
 #include "settings/ShowMessage.h"
 #include "settings/modSettings.h"
 #include "ui/CommonDialog.h"
-#include "ui/EditorPane.h"
-#include "ui/frmMain.h"
+#include "editor/EditorPane.h"
 
 #include <QAction>
 
@@ -40,13 +39,11 @@ bool gutterShown()
 
 namespace modMain {
 
-void SetFont(frmMain& form)
+void SetFont(EditorPane& editor, CommonDialog& dialog, LineGutter& gutterPane)
 {
-    EditorPane& editor = *form.rtfMain;
-    CommonDialog& dialog = *form.cDialog;
     const bool gutter = gutterShown();
     if (gutter)
-        form.picLines->hide();
+        gutterPane.hide();
     dialog.Flags = kFontDialogFlags;
     // The dialog opens on the font and colour of the text at the caret.
     const QFont current = editor.SelFont();
@@ -76,8 +73,8 @@ void SetFont(frmMain& form)
         editor.SetSelLength(0);
     }
     if (gutter) {
-        form.picLines->show();
-        form.picLines->DrawLineNumbers();
+        gutterPane.show();
+        gutterPane.DrawLineNumbers();
     }
     // Cancel leaves the text as it was, so there is nothing to give notice of.
     if (!chosen)
@@ -87,9 +84,9 @@ void SetFont(frmMain& form)
                 vbInformation, title, QString(), 0, false);
 }
 
-void SaveFonts(frmMain& form)
+void SaveFonts(const EditorPane& editor)
 {
-    const QFont font = form.rtfMain->SelFont();
+    const QFont font = editor.SelFont();
     saveFontSetting(QStringLiteral("FBold"), flagText(font.bold()));
     saveFontSetting(QStringLiteral("FItalic"), flagText(font.italic()));
     saveFontSetting(QStringLiteral("FStrikeThru"), flagText(font.strikeOut()));
@@ -99,7 +96,7 @@ void SaveFonts(frmMain& form)
     saveFontSetting(QStringLiteral("FSize"), QString::number(float(font.pointSizeF())));
 }
 
-void LoadFonts(frmMain& form)
+void LoadFonts(EditorPane& editor)
 {
     QFont font;
     font.setBold(flagSetting(QStringLiteral("FBold")));
@@ -112,15 +109,7 @@ void LoadFonts(frmMain& form)
     bool ok = false;
     const float size = fontSetting(QStringLiteral("FSize"), QString()).trimmed().toFloat(&ok);
     font.setPointSizeF(ok && size > 0 ? size : 12);
-    form.rtfMain->SetFont(font);
-}
-
-void InstallFontCommands(frmMain& form)
-{
-    if (form.property("pyxFontCommandsInstalled").toBool())
-        return;
-    form.setProperty("pyxFontCommandsInstalled", true);
-    QObject::connect(form.menuItem(QStringLiteral("mnuSetFont")), &QAction::triggered, &form, [&form] { SetFont(form); });
+    editor.SetFont(font);
 }
 
 } // namespace modMain

@@ -1,6 +1,8 @@
 #pragma once
 
-class frmMain;
+class CommonDialog;
+class EditorPane;
+class LineGutter;
 
 // The editor pane's fonts: the base font, read from the Fonts section of the settings at start-up
 // and written there at shutdown, and Edit > Set Font, which formats all the text present.
@@ -9,17 +11,14 @@ namespace modMain {
 // Edit > Set Font: the font dialog's choice (face, size, bold, italic, strike-through, underline,
 // colour) formats all the text, the caret ends at the start, and a notice says that the gutter
 // follows after a restart. Cancel changes nothing.
-void SetFont(frmMain& form);
+void SetFont(EditorPane& editor, CommonDialog& dialog, LineGutter& gutter);
 
 // Writes the format at the caret (or of the selection) to section Fonts: FBold, FItalic,
 // FStrikeThru and FUnderline as "True" or "False", FName, and FSize in points.
-void SaveFonts(frmMain& form);
+void SaveFonts(const EditorPane& editor);
 
 // Sets the editor's base font from section Fonts: Verdana 12 pt regular when absent. A flag is
 // off only when it reads exactly "False".
-void LoadFonts(frmMain& form);
-
-// Connects the Set Font menu item; calling it again changes nothing.
-void InstallFontCommands(frmMain& form);
+void LoadFonts(EditorPane& editor);
 
 } // namespace modMain

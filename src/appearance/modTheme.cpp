@@ -1,9 +1,9 @@
 #include "appearance/modTheme.h"
 
-#include "app/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "settings/modSettings.h"
-#include "ui/EditorPane.h"
-#include "ui/frmMain.h"
+#include "editor/EditorPane.h"
+#include "ui/MenuTable.h"
 
 #include <QAction>
 #include <QColor>
@@ -28,11 +28,10 @@ const Theme kThemes[] = {
 
 namespace modTheme {
 
-void ApplyTheme(frmMain& form, int n)
+void ApplyTheme(EditorPane& editor, const MenuTable::Menus& menus, int n)
 {
     if (n >= 1 && n <= 4) {
         const Theme& theme = kThemes[n - 1];
-        EditorPane& editor = *form.rtfMain;
         editor.SetSelStart(0);
         editor.SetBackColor(QColor(theme.background));
         // All of the text, also what Set Font coloured.
@@ -40,13 +39,13 @@ void ApplyTheme(frmMain& form, int n)
         editor.SetLinkColor(QColor(theme.link));
         editor.SetSelLength(0);
         for (const Theme& other : kThemes)
-            form.menuItem(QString::fromLatin1(other.menuItem))->setChecked(&other == &theme);
+            menus.item(QString::fromLatin1(other.menuItem))->setChecked(&other == &theme);
     }
     modSettings::SaveSetting(AppPaths::ApplicationTitle(), QStringLiteral("Settings"), QStringLiteral("Theme"),
                              QString::number(n));
 }
 
-void LoadTheme(frmMain& form)
+void LoadTheme(EditorPane& editor, const MenuTable::Menus& menus)
 {
     QString value =
         modSettings::GetSetting(AppPaths::ApplicationTitle(), QStringLiteral("Settings"), QStringLiteral("Theme"), QString());
@@ -56,7 +55,7 @@ void LoadTheme(frmMain& form)
     int n = value.trimmed().toInt(&ok);
     if (!ok || n < 1 || n > 4)
         n = 1;
-    ApplyTheme(form, n);
+    ApplyTheme(editor, menus, n);
 }
 
 } // namespace modTheme

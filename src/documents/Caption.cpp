@@ -1,11 +1,13 @@
 #include "documents/Caption.h"
 
-#include "app/AppPaths.h"
+#include "documents/Document.h"
 #include "documents/DocumentFiles.h"
-#include "editing/modLines.h"
+#include "editor/EditorPane.h"
+#include "editor/modLines.h"
+#include "platform/AppPaths.h"
 #include "settings/ShowMessage.h"
-#include "ui/EditorPane.h"
-#include "ui/frmMain.h"
+
+#include <QWidget>
 
 namespace modMain {
 
@@ -29,7 +31,7 @@ QString ComposeCaption(int command, const QString& fileName, int lineCount, int 
     }
 }
 
-void UpdateCaption(frmMain& form, int command)
+void UpdateCaption(QWidget& window, const Document& document, int command)
 {
     if (command < 0 || command > 3) {
         const QString crlf = QStringLiteral("\r\n");
@@ -41,16 +43,12 @@ void UpdateCaption(frmMain& form, int command)
     }
     int lines = 0, column = 0, line = 0;
     if (command != 2) {
-        const EditorPane& editor = *form.rtfMain;
+        const EditorPane& editor = document.Pane();
         lines = modLines::GetLineCount(editor);
         column = modLines::GetCurrentColumn(editor);
         line = modLines::GetCurrentLine(editor);
     }
-    form.setWindowTitle(ComposeCaption(command, GetFileName(form.CurrentFile), lines, column, line));
-    if (command == 0)
-        form.CurrentFile = NewUntitledPath();
-    else if (command == 3)
-        form.CurrentFile.clear();
+    window.setWindowTitle(ComposeCaption(command, GetFileName(document.Path()), lines, column, line));
 }
 
 } // namespace modMain

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-class frmMain;
+class Document;
+class QWidget;
 
 // The window caption, which is the program's status line.
 namespace modMain {
@@ -11,8 +12,9 @@ namespace modMain {
 // current document's file name; the numbers are the line count, the caret's column and line.
 QString ComposeCaption(int command, const QString& fileName, int lineCount, int column, int line);
 
-// Sets the caption for a command. Command 0 then gives the window a new untitled document path,
-// command 3 clears it. Any other command leaves everything as it is and reports the bad value.
-void UpdateCaption(frmMain& form, int command);
+// Sets the window's caption for a command on the document shown. It only reads: the commands that
+// make a new untitled document (0) or leave none (3) tell the document so themselves. Any other
+// command leaves the caption as it is and reports the bad value.
+void UpdateCaption(QWidget& window, const Document& document, int command);
 
 } // namespace modMain

@@ -1,34 +1,79 @@
 #include "documents/Document.h"
 
-#include "app/AppPaths.h"
+#include "documents/DocumentFiles.h"
 #include "documents/EditJournal.h"
 #include "documents/JournalFile.h"
+#include "platform/AppPaths.h"
+#include "platform/AtomicWrite.h"
 #include "settings/ShowMessage.h"
 
-Document::Document() = default;
+Document::Document(EditorPane& pane, QObject* parent) : QObject(parent), m_pane(pane)
+{
+    pane.SetEditListener(this);
+}
 
 Document::~Document()
 {
     EndJournal();
+    m_pane.SetEditListener(nullptr);
 }
 
-void Document::Attach(EditorPane* pane)
+bool Document::IsUntitled() const { return modMain::IsUntitledPath(m_path); }
+
+void Document::setPath(const QString& path)
 {
-    m_pane = pane;
-    pane->SetEditListener(this);
+    if (path == m_path)
+        return;
+    m_path = path;
+    Q_EMIT PathChanged();
 }
 
-QString Document::Load(const QString& path)
+void Document::SetPath(const QString& path) { setPath(path); }
+
+QString Document::NewUntitled()
 {
-    const QString error = m_pane->LoadFile(path);
-    if (!error.isEmpty())
-        return error;
-    Encoding = TextEncoding::Encoding{};
+    setPath(modMain::NewUntitledPath());
+    return m_path;
+}
+
+void Document::ClearPath() { setPath(QString()); }
+
+TextFormat Document::Format() const { return TextFormat{m_encoding, m_pane.GetLineEnd()}; }
+
+bool Document::SetEncoding(TextEncoding::Encoding encoding)
+{
+    QByteArray bytes;
+    if (!fileBytes(encoding, &bytes))
+        return false;
+    m_encoding = encoding;
+    return true;
+}
+
+QString Document::EncodingText() const
+{
+    return TextEncoding::Name(m_encoding.kind) + (m_encoding.mark ? QStringLiteral(", with byte-order mark") : QString());
+}
+
+bool Document::IsModified() const { return m_pane.IsModified(); }
+
+void Document::SetModified(bool modified) { m_pane.SetModified(modified); }
+
+void Document::MarkSaved() { m_pane.SetModified(false); }
+
+bool Document::Load(const QString& path, QString* error)
+{
+    const QString why = m_pane.LoadFile(path);
+    if (!why.isEmpty()) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    m_encoding = TextEncoding::Encoding{};
     // Most files are UTF-8 and stay as read; only the others are decoded, from the bytes loaded.
-    const TextEncoding::Encoding found = TextEncoding::Detect(m_pane->TextView());
+    const TextEncoding::Encoding found = TextEncoding::Detect(m_pane.TextView());
     if (found.kind != TextEncoding::Kind::AsRead)
-        ShowFileBytesAs(m_pane->TextBytes(), found);
-    return QString();
+        ShowFileBytesAs(m_pane.TextBytes(), found);
+    return true;
 }
 
 void Document::ShowFileBytes(const QByteArray& bytes)
@@ -42,24 +87,56 @@ bool Document::ShowFileBytesAs(const QByteArray& bytes, TextEncoding::Encoding e
     QByteArray text;
     if (!TextEncoding::Decode(bytes, encoding, &text))
         return false;
-    Encoding = encoding;
-    m_pane->SetTextBytes(text);
+    SetText(text, encoding);
     return true;
 }
 
-bool Document::FileBytes(QByteArray* bytes) const
+void Document::SetText(const QByteArray& text) { m_pane.SetTextBytes(text); }
+
+void Document::SetText(const QByteArray& text, TextEncoding::Encoding encoding)
 {
-    if (Encoding.kind == TextEncoding::Kind::AsRead) {
-        const QByteArrayView text = m_pane->TextView();
+    m_encoding = encoding;
+    m_pane.SetTextBytes(text);
+}
+
+void Document::Empty() { SetText(QByteArray(), TextEncoding::Encoding{}); }
+
+void Document::ReplaceText(const QByteArray& text) { m_pane.ReplaceTextBytes(text); }
+
+bool Document::fileBytes(TextEncoding::Encoding encoding, QByteArray* bytes) const
+{
+    if (encoding.kind == TextEncoding::Kind::AsRead) {
+        // The editor's own bytes, without a copy: valid until the text next changes.
+        const QByteArrayView text = m_pane.TextView();
         *bytes = QByteArray::fromRawData(text.data(), text.size());
         return true;
     }
-    return TextEncoding::Encode(m_pane->TextView(), Encoding, bytes);
+    return TextEncoding::Encode(m_pane.TextView(), encoding, bytes);
 }
 
-QString Document::EncodingText() const
+Document::WriteResult Document::Write(const QString& path, WriteKind kind) const
 {
-    return TextEncoding::Name(Encoding.kind) + (Encoding.mark ? QStringLiteral(", with byte-order mark") : QString());
+    WriteResult result;
+    QByteArray bytes;
+    if (!fileBytes(m_encoding, &bytes)) {
+        if (kind == WriteKind::Document) {
+            result.status = WriteResult::Unencodable;
+            return result;
+        }
+        // A copy the program keeps must hold the text whatever it is: the editor's own bytes.
+        fileBytes(TextEncoding::Encoding{}, &bytes);
+    }
+    if (kind == WriteKind::Copy) {
+        result.error = AtomicWrite::WriteFile(path, bytes);
+    } else {
+        const AtomicWrite::DocumentWrite written =
+            AtomicWrite::WriteDocument(path, bytes, modMain::SavingCopyPathFor(path));
+        result.error = written.error;
+        result.keptCopy = written.keptCopy;
+    }
+    if (!result.error.isEmpty())
+        result.status = WriteResult::Failed;
+    return result;
 }
 
 QString Document::JournalPath() const
@@ -90,11 +167,12 @@ bool Document::AdoptJournal(const QString& path, int lockedFd, qint64 wholeBytes
 
 void Document::TextEditing()
 {
-    if (m_journal || !m_journaling || m_journalRefused || !m_pane)
+    if (m_journal || !m_journaling || m_journalRefused)
         return;
     // The text before this first edit is what the journal's edits apply to.
-    const QByteArrayView text = m_pane->TextView();
-    const JournalFile::Base base{Path, TextEncoding::Key(Encoding.kind) + (Encoding.mark ? "+mark" : ""),
+    const QByteArrayView text = m_pane.TextView();
+    const JournalFile::Base base{m_path,
+                                 TextEncoding::Key(m_encoding.kind) + (m_encoding.mark ? "+mark" : ""),
                                  text.size(), JournalFile::ContentHash(text)};
     m_journal.reset(EditJournal::Start(AppPaths::DocumentFolder(), base));
     if (!m_journal) {

@@ -1,50 +1,112 @@
 #pragma once
 
 #include "documents/TextEncoding.h"
-#include "ui/EditorPane.h"
+#include "editor/EditorPane.h"
 
+#include <QObject>
 #include <QString>
 
 #include <memory>
 
 class EditJournal;
 
-// The document shown in the editor: its file (or untitled file), the backup copy taken when it was
-// opened, and the journal of its unsaved edits. The journal starts at the first edit after the text
-// was loaded, set or written, with the text as it stood then as its base; every edit is appended to
-// it, and it ends (is deleted) when the text is written, replaced or the program ends in order.
-class Document : public EditListener
+// How a document's text is kept in its file: the encoding with its byte-order mark, and the line
+// end that Enter inserts.
+struct TextFormat
 {
+    TextEncoding::Encoding encoding;
+    EditorPane::LineEnd lineEnd = EditorPane::LineEnd::Lf;
+};
+
+// The document shown in the editor pane, and the one owner of its state: its file (or untitled
+// file, or none), the backup copy taken when it was opened, its text format, whether its text has
+// been edited since it was loaded or written, the bytes on disk that its edits apply to, and the
+// journal of its unsaved edits. Every change of these goes through a member here, so that the
+// journal and the backup stay consistent with the text.
+//
+// The journal starts at the first edit after the text was loaded, set or written, with the text as
+// it stood then as its base; every edit is appended to it, and it ends (is deleted) when the text
+// is written, replaced or the program ends in order.
+//
+// Nothing here shows a message: members return why they failed, and the commands word it.
+class Document : public QObject, private EditListener
+{
+    Q_OBJECT
+
 public:
-    Document();
+    explicit Document(EditorPane& pane, QObject* parent = nullptr);
     ~Document() override;
-    Document(const Document&) = delete;
-    Document& operator=(const Document&) = delete;
 
-    // The document's file: a file of the person's, or its untitled file in the document folder.
-    QString Path;
-    // The backup copy taken when the document was opened.
-    QString LastBackupPath;
+    // The text's pane. Code that needs the document's text reads it there.
+    EditorPane& Pane() const { return m_pane; }
 
-    // How the file's bytes become the editor's text and back.
-    TextEncoding::Encoding Encoding;
+    // The document's file: a file of the person's, its untitled file in the document folder, or
+    // empty when no document is loaded.
+    const QString& Path() const { return m_path; }
+    bool IsUntitled() const;
+    // The document is now the file at path (a Save As, a recovered or dropped file).
+    void SetPath(const QString& path);
+    // The document becomes a new untitled one with a fresh untitled path; returns it.
+    QString NewUntitled();
+    // No document is loaded any more; the text stays as it is.
+    void ClearPath();
 
-    void Attach(EditorPane* pane);
+    // The backup copy taken last of the document; the source of Re-open Original.
+    const QString& BackupPath() const { return m_backupPath; }
+    void SetBackupPath(const QString& path) { m_backupPath = path; }
 
-    // Loads the file into the editor and shows it in the encoding its bytes have. Returns an empty
-    // string, or why the file could not be read (the text shown before is then still there).
-    QString Load(const QString& path);
-    // Shows a file's bytes (read elsewhere) in the encoding they have.
-    void ShowFileBytes(const QByteArray& bytes);
-    // Shows the file's bytes in the encoding given; false, with nothing changed, when they are not
-    // valid in it.
-    bool ShowFileBytesAs(const QByteArray& bytes, TextEncoding::Encoding encoding);
-    // The file's bytes for the editor's text: false when a character cannot be held in the
-    // document's encoding. For a document held as read, the editor's own bytes, without a copy
-    // (valid until the text next changes).
-    bool FileBytes(QByteArray* bytes) const;
+    TextFormat Format() const;
+    TextEncoding::Encoding Encoding() const { return m_encoding; }
+    // The file is to be written in another encoding from now on. False, with nothing changed,
+    // when the text holds a character the encoding cannot hold.
+    bool SetEncoding(TextEncoding::Encoding encoding);
     // A readable name of the encoding, with its mark: "UTF-16 LE, with byte-order mark".
     QString EncodingText() const;
+
+    // True once the text was edited since it was loaded, set or written.
+    bool IsModified() const;
+    void SetModified(bool modified);
+    // The text is now what the document's file holds (after a write of it): not modified, and the
+    // journal of its edits has nothing more to keep.
+    void MarkSaved();
+
+    // Loads the file into the pane and shows it in the encoding its bytes have. False, with the
+    // reason in *error and the text shown before still there, when the file cannot be read. The
+    // path is not changed: the caller decides which file the text belongs to.
+    bool Load(const QString& path, QString* error);
+    // Shows a file's bytes (read elsewhere) in the encoding they have, as a new text.
+    void ShowFileBytes(const QByteArray& bytes);
+    // Shows the file's bytes in the encoding given, as a new text; false, with nothing changed,
+    // when they are not valid in it.
+    bool ShowFileBytesAs(const QByteArray& bytes, TextEncoding::Encoding encoding);
+    // A new text in the editor's own form (UTF-8), not recorded for Undo; the encoding is kept, or
+    // becomes the one given.
+    void SetText(const QByteArray& text);
+    void SetText(const QByteArray& text, TextEncoding::Encoding encoding);
+    // An empty text in a new UTF-8 document.
+    void Empty();
+    // Replaces the whole text by another as one edit that Undo takes back and the journal follows.
+    void ReplaceText(const QByteArray& text);
+
+    // How a write treats the file it writes.
+    enum class WriteKind {
+        // A file of the person's: replaced atomically, keeping its owner, mode and links.
+        Document,
+        // A copy the program keeps (the recovery copy, a scratch file): replaced atomically.
+        Copy,
+    };
+    struct WriteResult
+    {
+        enum Status { Written, Unencodable, Failed } status = Written;
+        // Why it failed.
+        QString error;
+        // When a write in place failed after the file had been changed: the copy of it as it was.
+        QString keptCopy;
+        bool ok() const { return status == Written; }
+    };
+    // Writes the text to path in the document's format. Unencodable (nothing written) when the
+    // encoding cannot hold a character of the text; a Copy then holds the editor's own bytes.
+    WriteResult Write(const QString& path, WriteKind kind = WriteKind::Document) const;
 
     // The journal of the unsaved edits, when there are any; empty otherwise.
     QString JournalPath() const;
@@ -58,13 +120,23 @@ public:
     // Journals are written only when switched on (the program switches them on at start-up).
     void SetJournaling(bool on) { m_journaling = on; }
 
+Q_SIGNALS:
+    // The document's file changed: another file, a new untitled one, or none.
+    void PathChanged();
+
+private:
     void TextEditing() override;
     void BytesInserted(qint64 position, QByteArrayView bytes) override;
     void BytesDeleted(qint64 position, qint64 length) override;
     void TextSettled() override;
+    // The file's bytes for the text in an encoding: the one place where text becomes bytes.
+    bool fileBytes(TextEncoding::Encoding encoding, QByteArray* bytes) const;
+    void setPath(const QString& path);
 
-private:
-    EditorPane* m_pane = nullptr;
+    EditorPane& m_pane;
+    QString m_path;
+    QString m_backupPath;
+    TextEncoding::Encoding m_encoding;
     std::unique_ptr<EditJournal> m_journal;
     bool m_journaling = false;
     // The journal could not be started for this text: not tried again until it settles.

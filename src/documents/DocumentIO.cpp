@@ -1,18 +1,16 @@
 #include "documents/DocumentIO.h"
 
-#include "app/AppPaths.h"
-#include "app/AtomicWrite.h"
 #include "documents/Caption.h"
 #include "documents/Document.h"
 #include "documents/DocumentFiles.h"
-#include "documents/FileCommands.h"
+#include "editor/EditorPane.h"
+#include "platform/AppPaths.h"
 #include "settings/ShowMessage.h"
-#include "ui/EditorPane.h"
-#include "ui/frmMain.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QWidget>
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
@@ -74,23 +72,21 @@ bool ConfirmLoadSize(const QString& path)
     return ShowMessage(prompt, vbYesNo + vbQuestion, AppPaths::ApplicationTitle()) == vbYes;
 }
 
-bool WriteEditorText(frmMain& form, const QString& path)
+bool SaveDocumentTo(Document& document, const QString& path)
 {
-    Document& document = form.document();
-    QByteArray bytes;
-    if (!document.FileBytes(&bytes)) {
+    Document::WriteResult written = document.Write(path);
+    if (written.status == Document::WriteResult::Unencodable) {
         // The encoding cannot hold what was typed: nothing is written without the person's word.
         const QString prompt =
             QStringLiteral("This document is in %1, which cannot hold some of the characters it now holds.")
-                .arg(TextEncoding::Name(document.Encoding.kind)) +
+                .arg(TextEncoding::Name(document.Encoding().kind)) +
             kCrLf + kCrLf + QStringLiteral("Would you like to save it as UTF-8 instead?");
         if (ShowMessage(prompt, vbYesNo + vbQuestion, AppPaths::ApplicationTitle()) != vbYes)
             return false;
-        document.Encoding = TextEncoding::Encoding{TextEncoding::Kind::Utf8, false};
-        document.FileBytes(&bytes);
+        document.SetEncoding(TextEncoding::Encoding{TextEncoding::Kind::Utf8, false});
+        written = document.Write(path);
     }
-    const AtomicWrite::DocumentWrite written = AtomicWrite::WriteDocument(path, bytes, SavingCopyPathFor(path));
-    if (written.error.isEmpty())
+    if (written.ok())
         return true;
     reportFailure(QStringLiteral(" could not save the file:"), path, written.error,
                   written.keptCopy.isEmpty()
@@ -101,27 +97,27 @@ bool WriteEditorText(frmMain& form, const QString& path)
     return false;
 }
 
-bool LoadDocument(frmMain& form, const QString& path)
+bool LoadDocument(QWidget& window, Document& document, const QString& path)
 {
     QString reason = whyNotReadable(path);
     if (reason.isEmpty() && !ConfirmLoadSize(path))
         return false;
-    const QString previousFile = form.CurrentFile;
-    const QString previousCaption = form.windowTitle();
+    const QString previousFile = document.Path();
+    const QString previousCaption = window.windowTitle();
     if (reason.isEmpty()) {
-        form.CurrentFile = path;
-        UpdateCaption(form, 2);
-        reason = form.document().Load(path);
+        document.SetPath(path);
+        UpdateCaption(window, document, 2);
+        document.Load(path, &reason);
     }
     if (!reason.isEmpty()) {
         // The document shown before stays, with its name and caption.
-        form.CurrentFile = previousFile;
-        form.setWindowTitle(previousCaption);
+        document.SetPath(previousFile);
+        window.setWindowTitle(previousCaption);
         reportFailure(QStringLiteral(" could not open the file:"), path, reason);
         return false;
     }
-    UpdateCaption(form, 1);
-    form.rtfMain->SetSelStart(0);
+    UpdateCaption(window, document, 1);
+    document.Pane().SetSelStart(0);
     return true;
 }
 
@@ -135,21 +131,6 @@ SaveAnswer AskToSaveFirst(const QString& question)
     default:
         return SaveAnswer::Cancel;
     }
-}
-
-bool OfferToSaveEdits(frmMain& form)
-{
-    if (!form.rtfMain->IsModified())
-        return true;
-    switch (AskToSaveFirst(QStringLiteral("Would you like to save your work first?"))) {
-    case SaveAnswer::Save:
-        return Save(form);
-    case SaveAnswer::Discard:
-        return true;
-    case SaveAnswer::Cancel:
-        return false;
-    }
-    return false;
 }
 
 } // namespace modMain

@@ -1,15 +1,15 @@
 #include "documents/EncodingCommands.h"
 
-#include "app/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "appearance/modTheme.h"
 #include "documents/Caption.h"
 #include "documents/Document.h"
 #include "documents/DocumentIO.h"
+#include "documents/FileCommands.h"
 #include "settings/ShowMessage.h"
-#include "ui/EditorPane.h"
+#include "editor/EditorPane.h"
 #include "ui/frmMain.h"
 
-#include <QAction>
 
 namespace {
 
@@ -35,50 +35,43 @@ namespace modMain {
 
 void ReopenWithEncoding(frmMain& form, TextEncoding::Kind kind)
 {
-    if (form.CurrentFile.isEmpty() || !OfferToSaveEdits(form))
+    Document& document = form.document();
+    if (document.Path().isEmpty() || !OfferToSaveEdits(form))
         return;
     QByteArray bytes;
-    if (!ReadDocument(form.CurrentFile, &bytes))
+    if (!ReadDocument(document.Path(), &bytes))
         return;
     // A mark the file starts with stays a mark, not text.
     const QByteArrayView mark = TextEncoding::Mark(kind);
     const TextEncoding::Encoding encoding{kind, !mark.isEmpty() && bytes.startsWith(mark)};
-    if (!form.document().ShowFileBytesAs(bytes, encoding)) {
-        refuse(form.CurrentFile + QStringLiteral("\r\n\r\nThis file cannot be read as ") + TextEncoding::Name(kind) +
+    if (!document.ShowFileBytesAs(bytes, encoding)) {
+        refuse(document.Path() + QStringLiteral("\r\n\r\nThis file cannot be read as ") + TextEncoding::Name(kind) +
                QStringLiteral(": its bytes are not valid in that encoding."));
         return;
     }
     form.rtfMain->SetSelStart(0);
-    UpdateCaption(form, 1);
-    modTheme::LoadTheme(form);
+    UpdateCaption(form, document, 1);
+    modTheme::LoadTheme(*form.rtfMain, form.menus());
 }
 
 void ConvertToEncoding(frmMain& form, TextEncoding::Kind kind)
 {
+    Document& document = form.document();
     const TextEncoding::Encoding encoding{kind, markFor(kind)};
-    QByteArray bytes;
-    if (!TextEncoding::Encode(form.rtfMain->TextView(), encoding, &bytes)) {
+    const bool unchanged = encoding == document.Encoding();
+    if (!document.SetEncoding(encoding)) {
         refuse(QStringLiteral("The document holds characters that ") + TextEncoding::Name(kind) +
-               QStringLiteral(" cannot hold, so it stays in ") + form.document().EncodingText() + QLatin1Char('.'));
+               QStringLiteral(" cannot hold, so it stays in ") + document.EncodingText() + QLatin1Char('.'));
         return;
     }
-    if (encoding == form.document().Encoding)
-        return;
-    form.document().Encoding = encoding;
-    form.rtfMain->SetModified(true);
+    if (!unchanged)
+        document.SetModified(true);
 }
 
-void InstallEncodingCommands(frmMain& form)
+QString EncodingItemSuffix(TextEncoding::Kind kind)
 {
-    const QList<TextEncoding::Kind> kinds = TextEncoding::Choices();
-    for (int i = 0; i < kinds.size(); ++i) {
-        const TextEncoding::Kind kind = kinds.at(i);
-        const QString suffix = QString::fromLatin1(kSuffixes[i]);
-        if (QAction* reopen = form.menuItem(QStringLiteral("mnuReopen") + suffix))
-            QObject::connect(reopen, &QAction::triggered, &form, [&form, kind] { ReopenWithEncoding(form, kind); });
-        if (QAction* convert = form.menuItem(QStringLiteral("mnuConvertTo") + suffix))
-            QObject::connect(convert, &QAction::triggered, &form, [&form, kind] { ConvertToEncoding(form, kind); });
-    }
+    const int i = int(TextEncoding::Choices().indexOf(kind));
+    return i < 0 ? QString() : QString::fromLatin1(kSuffixes[i]);
 }
 
 } // namespace modMain

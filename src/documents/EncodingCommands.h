@@ -2,6 +2,8 @@
 
 #include "documents/TextEncoding.h"
 
+#include <QString>
+
 class frmMain;
 
 // Tools > Reopen with Encoding and Tools > Convert to Encoding.
@@ -14,7 +16,8 @@ void ReopenWithEncoding(frmMain& form, TextEncoding::Kind kind);
 // encoding cannot hold is refused with a message, and nothing changes.
 void ConvertToEncoding(frmMain& form, TextEncoding::Kind kind);
 
-// Connects the two submenus' items.
-void InstallEncodingCommands(frmMain& form);
+// The part of the two submenus' item names that stands for the encoding: "UTF8" in mnuReopenUTF8
+// and mnuConvertToUTF8.
+QString EncodingItemSuffix(TextEncoding::Kind kind);
 
 } // namespace modMain

@@ -1,15 +1,16 @@
 #include "documents/FileCommands.h"
 
-#include "app/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "appearance/modTheme.h"
 #include "documents/Caption.h"
 #include "documents/Document.h"
 #include "documents/DocumentFiles.h"
 #include "documents/DocumentIO.h"
+#include "documents/FileTree.h"
 #include "documents/modRecent.h"
 #include "settings/ShowMessage.h"
 #include "ui/CommonDialog.h"
-#include "ui/EditorPane.h"
+#include "editor/EditorPane.h"
 #include "ui/frmMain.h"
 
 #include <QFile>
@@ -29,47 +30,23 @@ const QString kSaveWork = QStringLiteral("Would you like to save your work first
 // Records a successful write of the current document: its backup copy and the recent files.
 void afterWrite(frmMain& form, const QString& backupOf)
 {
-    form.rtfMain->SetModified(false);
+    Document& document = form.document();
+    document.MarkSaved();
     QString backup;
     if (modMain::BackupDocument(backupOf, &backup))
-        form.LastBackupPath = backup;
-    modRecent::AddRecentFile(form, form.CurrentFile);
+        document.SetBackupPath(backup);
+    modRecent::AddRecentFile(form, document.Path());
     modRecent::LoadRecentFilesReported(form);
 }
 
 // The untitled document that New makes: its empty file and its node.
 void addUntitledDocument(frmMain& form)
 {
-    QFile file(form.CurrentFile);
+    const QString path = form.document().Path();
+    QFile file(path);
     if (!file.exists() && file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         file.close();
-    form.AddFileToTree(modMain::GetFileName(form.CurrentFile), form.CurrentFile);
-}
-
-// The current document's node: the node keyed by CurrentFile, or, when a backup copy was loaded in
-// place of a missing file, the node of that file (the selected one first).
-QTreeWidgetItem* currentNode(frmMain& form)
-{
-    if (QTreeWidgetItem* node = form.treeNode(form.CurrentFile))
-        return node;
-    const auto standsFor = [&form](const QTreeWidgetItem* node) {
-        return node && node->parent() &&
-               modMain::BackupPathFor(node->data(0, frmMain::KeyRole).toString()) == form.CurrentFile;
-    };
-    if (standsFor(form.tvFiles->currentItem()))
-        return form.tvFiles->currentItem();
-    for (QTreeWidgetItemIterator it(form.tvFiles); *it; ++it)
-        if (standsFor(*it))
-            return *it;
-    return nullptr;
-}
-
-void emptyEditor(frmMain& form)
-{
-    form.rtfMain->SetTextBytes(QByteArray());
-    form.rtfMain->SetModified(false);
-    // A new document is UTF-8.
-    form.document().Encoding = {};
+    modMain::AddFileToTree(*form.tvFiles, modMain::GetFileName(path), path);
 }
 } // namespace
 
@@ -77,6 +54,7 @@ namespace modMain {
 
 void NewDocument(frmMain& form)
 {
+    Document& document = form.document();
     if (form.rtfMain->TextLength() != 0) {
         const SaveAnswer answer = AskToSaveFirst(kSaveFile);
         if (answer == SaveAnswer::Cancel)
@@ -85,15 +63,17 @@ void NewDocument(frmMain& form)
             Save(form);
             return;
         }
-        emptyEditor(form);
-        UpdateCaption(form, 0);
-        modRecent::AddRecentFile(form, form.CurrentFile);
+        document.Empty();
+        UpdateCaption(form, document, 0);
+        document.NewUntitled();
+        modRecent::AddRecentFile(form, document.Path());
     } else {
-        UpdateCaption(form, 0);
-        emptyEditor(form);
+        UpdateCaption(form, document, 0);
+        document.NewUntitled();
+        document.Empty();
     }
     addUntitledDocument(form);
-    modTheme::LoadTheme(form);
+    modTheme::LoadTheme(*form.rtfMain, form.menus());
 }
 
 void Open(frmMain& form)
@@ -112,59 +92,63 @@ void Open(frmMain& form)
     const QString path = form.cDialog->FileName;
     if (path.isEmpty())
         return;
-    if (!LoadDocument(form, path))
+    Document& document = form.document();
+    if (!LoadDocument(form, document, path))
         return;
     QString backup;
     if (BackupDocument(path, &backup))
-        form.LastBackupPath = backup;
-    modRecent::AddRecentFile(form, form.CurrentFile);
+        document.SetBackupPath(backup);
+    modRecent::AddRecentFile(form, document.Path());
     modRecent::LoadRecentFilesReported(form);
-    form.AddFileToTree(GetFileName(form.CurrentFile), path);
-    modTheme::LoadTheme(form);
+    AddFileToTree(*form.tvFiles, GetFileName(document.Path()), path);
+    modTheme::LoadTheme(*form.rtfMain, form.menus());
 }
 
 bool Save(frmMain& form)
 {
-    if (form.CurrentFile.isEmpty() || IsUntitledPath(form.CurrentFile))
+    Document& document = form.document();
+    if (document.Path().isEmpty() || document.IsUntitled())
         return SaveAs(form);
-    QString target = form.CurrentFile;
+    QString target = document.Path();
     target.replace(QStringLiteral(".pyxn.pyxn"), QStringLiteral(".pyxn"));
-    if (!WriteEditorText(form, target))
+    if (!SaveDocumentTo(document, target))
         return false;
-    afterWrite(form, form.CurrentFile);
+    afterWrite(form, document.Path());
     return true;
 }
 
 bool SaveAs(frmMain& form)
 {
-    const QString previous = form.CurrentFile;
+    Document& document = form.document();
+    const QString previous = document.Path();
     form.cDialog->CancelError = false;
     form.cDialog->DialogTitle = QStringLiteral("Save File As");
     form.cDialog->Filter = kSaveFilter;
     form.cDialog->ShowSave();
     const QString path = form.cDialog->FileName;
-    if (path.isEmpty() || !WriteEditorText(form, path))
+    if (path.isEmpty() || !SaveDocumentTo(document, path))
         return false;
-    form.CurrentFile = path;
-    UpdateCaption(form, 1);
+    document.SetPath(path);
+    UpdateCaption(form, document, 1);
     afterWrite(form, path);
     if (path != previous)
-        form.AddFileToTree(GetFileName(form.CurrentFile), form.CurrentFile);
+        AddFileToTree(*form.tvFiles, GetFileName(path), path);
     return true;
 }
 
 void Close(frmMain& form)
 {
-    if (form.CurrentFile.isEmpty())
+    Document& document = form.document();
+    if (document.Path().isEmpty())
         return;
     // Edits not yet in the file, or a file that differs from its backup, are offered for saving.
-    if (form.rtfMain->IsModified() || BackupDiffers(form.CurrentFile)) {
+    if (document.IsModified() || BackupDiffers(document.Path())) {
         const SaveAnswer answer = AskToSaveFirst(kSaveWork);
         if (answer == SaveAnswer::Cancel || (answer == SaveAnswer::Save && !Save(form)))
             return;
     }
     // Close acts on the current document's node, whichever node happens to be selected.
-    QTreeWidgetItem* node = currentNode(form);
+    QTreeWidgetItem* node = DocumentNode(*form.tvFiles, document);
     if (node && node->parent()) {
         QTreeWidgetItem* parent = node->parent();
         const int index = parent->indexOfChild(node);
@@ -173,15 +157,16 @@ void Close(frmMain& form)
         form.tvFiles->setCurrentItem(next ? next : parent);
     }
     QTreeWidgetItem* selected = form.tvFiles->currentItem();
-    const QString key = selected ? selected->data(0, frmMain::KeyRole).toString() : QString();
-    if (selected && selected->parent() && LoadDocument(form, key)) {
-        modTheme::LoadTheme(form);
+    const QString key = selected ? NodeKey(selected) : QString();
+    if (selected && selected->parent() && LoadDocument(form, document, key)) {
+        modTheme::LoadTheme(*form.rtfMain, form.menus());
         return;
     }
     if (selected && selected->parent())
         form.tvFiles->setCurrentItem(form.tvFiles->topLevelItem(0));
-    emptyEditor(form);
-    UpdateCaption(form, 3);
+    document.Empty();
+    UpdateCaption(form, document, 3);
+    document.ClearPath();
 }
 
 void Clear(frmMain& form)
@@ -195,9 +180,25 @@ void Clear(frmMain& form)
         SaveAs(form);
         return;
     }
-    form.rtfMain->SetTextBytes(QByteArray());
+    Document& document = form.document();
+    document.SetText(QByteArray());
     // Emptying is an edit of the document: a later Save writes the empty text.
-    form.rtfMain->SetModified(true);
+    document.SetModified(true);
+}
+
+bool OfferToSaveEdits(frmMain& form)
+{
+    if (!form.document().IsModified())
+        return true;
+    switch (AskToSaveFirst(kSaveWork)) {
+    case SaveAnswer::Save:
+        return Save(form);
+    case SaveAnswer::Discard:
+        return true;
+    case SaveAnswer::Cancel:
+        return false;
+    }
+    return false;
 }
 
 } // namespace modMain

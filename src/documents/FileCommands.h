@@ -14,4 +14,9 @@ bool SaveAs(frmMain& form);
 void Close(frmMain& form);
 void Clear(frmMain& form);
 
+// Before the editor's text is dropped: when it holds edits that have not reached the document's
+// file, asks whether to save first. Returns false when the command must stop (Cancel, or a save
+// that did not happen).
+bool OfferToSaveEdits(frmMain& form);
+
 } // namespace modMain

@@ -1,6 +1,6 @@
 #include "documents/FileProperties.h"
 
-#include "app/Shell.h"
+#include "platform/Shell.h"
 
 #include <QDateTime>
 #include <QDialog>

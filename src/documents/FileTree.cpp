@@ -1,14 +1,16 @@
 #include "documents/FileTree.h"
 
-#include "app/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "appearance/modTheme.h"
 #include "documents/Caption.h"
 #include "documents/Document.h"
 #include "documents/DocumentFiles.h"
 #include "documents/DocumentIO.h"
+#include "documents/FileCommands.h"
 #include "documents/modRecent.h"
 #include "settings/ShowMessage.h"
-#include "ui/EditorPane.h"
+#include "editor/EditorPane.h"
+#include "ui/TreeIcons.h"
 #include "ui/frmMain.h"
 
 #include <QAction>
@@ -17,7 +19,10 @@
 #include <QTreeWidget>
 
 namespace {
-QString keyOf(const QTreeWidgetItem* node) { return node->data(0, frmMain::KeyRole).toString(); }
+const QString kRootKey = QStringLiteral("ROOT");
+const QString kRootText = QStringLiteral("Pyx_Dudor");
+
+QString keyOf(const QTreeWidgetItem* node) { return modMain::NodeKey(node); }
 
 // The path to load for a node whose file is gone: its backup copy when the person wants it and
 // it exists; empty when the node was removed instead.
@@ -40,7 +45,7 @@ QString backupInsteadOf(QTreeWidgetItem* node)
 
 void reselectCurrent(frmMain& form)
 {
-    if (QTreeWidgetItem* current = form.treeNode(form.CurrentFile))
+    if (QTreeWidgetItem* current = modMain::TreeNode(*form.tvFiles, form.document().Path()))
         form.tvFiles->setCurrentItem(current);
 }
 
@@ -72,10 +77,69 @@ private:
 
 namespace modMain {
 
+QString NodeKey(const QTreeWidgetItem* node) { return node->data(0, TreeKeyRole).toString(); }
+
+QTreeWidgetItem* TreeNode(const QTreeWidget& tree, const QString& key)
+{
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(&tree)); *it; ++it)
+        if (NodeKey(*it) == key)
+            return *it;
+    return nullptr;
+}
+
+void ResetTree(QTreeWidget& tree)
+{
+    tree.clear();
+    auto* root = new QTreeWidgetItem(&tree, QStringList(kRootText));
+    root->setData(0, TreeKeyRole, kRootKey);
+    root->setIcon(0, TreeIcons::NodeIcon(QStringLiteral("imgPYXN"), QStringLiteral("imgPYXN")));
+}
+
+void AddFileToTree(QTreeWidget& tree, const QString& sFile, const QString& sTag)
+{
+    if (TreeNode(tree, sTag)) {
+        const QString crlf = QStringLiteral("\r\n");
+        const QString report =
+            QStringLiteral("An error occured whilst loading ") + sFile + QStringLiteral(".") + crlf + crlf +
+            QStringLiteral("Filename: ") + sFile + crlf + QStringLiteral("Path: ") + sTag + crlf +
+            QStringLiteral("Error: PYXN002") + crlf + crlf + QStringLiteral("Description: Unable to open file") +
+            crlf + crlf + QStringLiteral("Friendly description: Attempting to open a second instance of ") +
+            QStringLiteral("the same file, may cause problems when attempting to add the ") +
+            QStringLiteral("file to the treeview.");
+        ShowMessage(report, vbExclamation, AppPaths::ApplicationTitle(), QString(), 0, true);
+        return;
+    }
+    QTreeWidgetItem* root = TreeNode(tree, kRootKey);
+    if (!root) {
+        ResetTree(tree);
+        root = TreeNode(tree, kRootKey);
+    }
+    auto* node = new QTreeWidgetItem(root, QStringList(sFile));
+    node->setData(0, TreeKeyRole, sTag);
+    node->setIcon(0, TreeIcons::NodeIcon(QStringLiteral("imgFiles"), QStringLiteral("imgActive_File")));
+    tree.setCurrentItem(node);
+}
+
+QTreeWidgetItem* DocumentNode(const QTreeWidget& tree, const Document& document)
+{
+    if (QTreeWidgetItem* node = TreeNode(tree, document.Path()))
+        return node;
+    const auto standsFor = [&document](const QTreeWidgetItem* node) {
+        return node && node->parent() && BackupPathFor(NodeKey(node)) == document.Path();
+    };
+    if (standsFor(tree.currentItem()))
+        return tree.currentItem();
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(&tree)); *it; ++it)
+        if (standsFor(*it))
+            return *it;
+    return nullptr;
+}
+
 void SwitchToNode(frmMain& form, QTreeWidgetItem* node)
 {
+    Document& document = form.document();
     const QString key = keyOf(node);
-    if (key == form.CurrentFile || key == QLatin1String("ROOT"))
+    if (key == document.Path() || key == kRootKey)
         return;
     QString target = key;
     if (!FileExists(key)) {
@@ -87,20 +151,20 @@ void SwitchToNode(frmMain& form, QTreeWidgetItem* node)
         }
     }
     // The document being left goes to its file first; if it cannot, the switch does not happen.
-    if (!form.CurrentFile.isEmpty() && !WriteEditorText(form, form.CurrentFile)) {
+    if (!document.Path().isEmpty() && !SaveDocumentTo(document, document.Path())) {
         reselectCurrent(form);
         return;
     }
-    form.rtfMain->SetModified(false);
-    if (!LoadDocument(form, target)) {
+    document.MarkSaved();
+    if (!LoadDocument(form, document, target)) {
         reselectCurrent(form);
         return;
     }
     QString backup;
     if (BackupDocument(target, &backup))
-        form.LastBackupPath = backup;
+        document.SetBackupPath(backup);
     modRecent::AddRecentFile(form, target);
-    modTheme::LoadTheme(form);
+    modTheme::LoadTheme(*form.rtfMain, form.menus());
 }
 
 void InstallTreeKeys(frmMain& form)
@@ -110,15 +174,15 @@ void InstallTreeKeys(frmMain& form)
 
 void CloseAll(frmMain& form)
 {
-    if (form.CurrentFile.isEmpty() || !OfferToSaveEdits(form))
+    Document& document = form.document();
+    if (document.Path().isEmpty() || !OfferToSaveEdits(form))
         return;
-    form.resetTree();
-    form.rtfMain->SetTextBytes(QByteArray());
-    form.document().Encoding = {};
-    form.CurrentFile.clear();
+    ResetTree(*form.tvFiles);
+    document.Empty();
+    document.ClearPath();
     form.SkipExitPrompt = true;
     form.CaptionLocked = true;
-    UpdateCaption(form, 3);
+    UpdateCaption(form, document, 3);
     form.CaptionLocked = false;
 }
 

@@ -1,17 +1,18 @@
 #include "documents/OtherFileCommands.h"
 
-#include "app/AppPaths.h"
-#include "app/AtomicWrite.h"
-#include "app/Shell.h"
+#include "platform/AppPaths.h"
+#include "platform/AtomicWrite.h"
+#include "platform/Shell.h"
 #include "appearance/modTheme.h"
 #include "documents/Caption.h"
 #include "documents/Document.h"
 #include "documents/DocumentFiles.h"
 #include "documents/DocumentIO.h"
 #include "documents/FileProperties.h"
+#include "documents/FileTree.h"
 #include "documents/TextEncoding.h"
 #include "settings/ShowMessage.h"
-#include "ui/EditorPane.h"
+#include "editor/EditorPane.h"
 #include "ui/frmMain.h"
 
 #include <QAction>
@@ -31,9 +32,9 @@ QSet<QString> openDocuments(const frmMain& form)
 {
     QSet<QString> open;
     for (QTreeWidgetItemIterator it(form.tvFiles); *it; ++it)
-        open.insert(QFileInfo((*it)->data(0, frmMain::KeyRole).toString()).absoluteFilePath());
-    if (!form.CurrentFile.isEmpty())
-        open.insert(QFileInfo(form.CurrentFile).absoluteFilePath());
+        open.insert(QFileInfo(modMain::NodeKey(*it)).absoluteFilePath());
+    if (!form.document().Path().isEmpty())
+        open.insert(QFileInfo(form.document().Path()).absoluteFilePath());
     return open;
 }
 
@@ -51,7 +52,7 @@ namespace modMain {
 
 void FileMenuOpening(frmMain& form)
 {
-    form.menuItem(QStringLiteral("mnuReOpen"))->setEnabled(!form.LastBackupPath.isEmpty());
+    form.menuItem(QStringLiteral("mnuReOpen"))->setEnabled(!form.document().BackupPath().isEmpty());
 }
 
 void ReOpenOriginal(frmMain& form)
@@ -59,24 +60,25 @@ void ReOpenOriginal(frmMain& form)
     if (ShowMessage(QStringLiteral("Are you sure you wish to restore the original file?"), vbYesNo + vbQuestion,
                     title()) != vbYes)
         return;
-    if (form.LastBackupPath.isEmpty()) {
+    Document& document = form.document();
+    const QString original = document.BackupPath();
+    if (original.isEmpty()) {
         ShowMessage(QStringLiteral("No original to restore"), vbInformation, title());
         return;
     }
-    if (!FileExists(form.LastBackupPath)) {
-        ShowMessage(QStringLiteral("Cannot restore original, ") + form.LastBackupPath +
-                        QStringLiteral(" is missing or invalid"),
+    if (!FileExists(original)) {
+        ShowMessage(QStringLiteral("Cannot restore original, ") + original + QStringLiteral(" is missing or invalid"),
                     vbCritical, title(), QString(), 0, true);
         return;
     }
-    QByteArray original;
-    if (!ReadDocument(form.LastBackupPath, &original))
+    QByteArray bytes;
+    if (!ReadDocument(original, &bytes))
         return;
-    form.document().ShowFileBytes(original);
+    document.ShowFileBytes(bytes);
     // The restored text is the current document's until it is saved.
-    form.rtfMain->SetModified(true);
+    document.SetModified(true);
     form.rtfMain->SetSelStart(0);
-    modTheme::LoadTheme(form);
+    modTheme::LoadTheme(*form.rtfMain, form.menus());
 }
 
 void ClearBackups(frmMain& form)
@@ -97,12 +99,13 @@ void ClearBackups(frmMain& form)
 
 void Properties(frmMain& form)
 {
-    if (IsUntitledPath(form.CurrentFile))
+    const Document& document = form.document();
+    if (document.IsUntitled())
         return;
     QString error;
-    if (!modProperties::ShowFileProperties(form.CurrentFile, form.document().EncodingText(), &form, &error))
+    if (!modProperties::ShowFileProperties(document.Path(), document.EncodingText(), &form, &error))
         ShowMessage(QStringLiteral("An error has occured whilst trying to show the properties dialog for: ") +
-                        form.CurrentFile + kCrLf + kCrLf + QStringLiteral("Error: 53") + kCrLf + kCrLf +
+                        document.Path() + kCrLf + kCrLf + QStringLiteral("Error: 53") + kCrLf + kCrLf +
                         QStringLiteral("Description: ") + error,
                     vbExclamation, title(), QString(), 0, true);
 }
@@ -111,8 +114,9 @@ void NewWindow(frmMain&) { Shell::Start(QCoreApplication::applicationFilePath())
 
 void FileDropped(frmMain& form, const QStringList& paths)
 {
+    Document& document = form.document();
     if (paths.isEmpty()) {
-        reportDropFailure(form.CurrentFile);
+        reportDropFailure(document.Path());
         return;
     }
     const QString path = paths.first();
@@ -133,9 +137,9 @@ void FileDropped(frmMain& form, const QStringList& paths)
         text = bytes;
     form.rtfMain->SetSelBytes(text);
     AtomicWrite::WriteFile(AppPaths::InDocumentFolder(QStringLiteral("ftemp.tmp")), form.rtfMain->TextView());
-    form.CurrentFile = path;
-    form.AddFileToTree(GetFileName(form.CurrentFile), form.CurrentFile);
-    UpdateCaption(form, 1);
+    document.SetPath(path);
+    AddFileToTree(*form.tvFiles, GetFileName(path), path);
+    UpdateCaption(form, document, 1);
 }
 
 } // namespace modMain

@@ -1,11 +1,10 @@
 #include "documents/PrintDocument.h"
 
-#include "app/AppPaths.h"
-#include "documents/DocumentIO.h"
+#include "platform/AppPaths.h"
+#include "documents/Document.h"
 #include "settings/ShowMessage.h"
 #include "ui/CommonDialog.h"
-#include "ui/EditorPane.h"
-#include "ui/frmMain.h"
+#include "editor/EditorPane.h"
 
 #include <Qsci/qsciprinter.h>
 
@@ -19,24 +18,24 @@ namespace modMain {
 
 void SetPrintChooser(PrintChooser chooser) { g_chooser = std::move(chooser); }
 
-void PrintDocument(frmMain& form)
+void PrintDocument(QWidget& window, Document& document, CommonDialog& dialog)
 {
     const QString scratch = AppPaths::InDocumentFolder(QStringLiteral("ftemp.tmp"));
-    WriteEditorText(form, scratch);
-    form.cDialog->DialogTitle = QStringLiteral("Print current document");
-    form.cDialog->FileName = scratch;
+    document.Write(scratch, Document::WriteKind::Copy);
+    dialog.DialogTitle = QStringLiteral("Print current document");
+    dialog.FileName = scratch;
 
     QsciPrinter printer;
-    printer.setDocName(form.CurrentFile.isEmpty() ? AppPaths::ApplicationTitle() : form.CurrentFile);
+    printer.setDocName(document.Path().isEmpty() ? AppPaths::ApplicationTitle() : document.Path());
     bool accepted = false;
     if (g_chooser) {
         accepted = g_chooser(printer);
     } else {
-        QPrintDialog dialog(&printer, &form);
-        dialog.setWindowTitle(form.cDialog->DialogTitle);
-        accepted = dialog.exec() == QDialog::Accepted;
+        QPrintDialog printDialog(&printer, &window);
+        printDialog.setWindowTitle(dialog.DialogTitle);
+        accepted = printDialog.exec() == QDialog::Accepted;
     }
-    if (accepted && !form.rtfMain->PrintTo(&printer))
+    if (accepted && !document.Pane().PrintTo(&printer))
         ShowMessage(AppPaths::ApplicationTitle() + QStringLiteral(" could not print the document."), vbExclamation,
                     AppPaths::ApplicationTitle(), QString(), 0, true);
 }

@@ -1,10 +1,12 @@
 #include "documents/modRecent.h"
 
-#include "app/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "appearance/modTheme.h"
 #include "documents/Caption.h"
 #include "documents/DocumentFiles.h"
+#include "documents/Document.h"
 #include "documents/DocumentIO.h"
+#include "documents/FileCommands.h"
 #include "settings/ShowMessage.h"
 #include "settings/modSettings.h"
 #include "ui/frmMain.h"
@@ -86,13 +88,14 @@ void OpenRecentFile(frmMain& form, int index)
                              AppPaths::ApplicationTitle());
         return;
     }
-    if (!modMain::OfferToSaveEdits(form) || !modMain::LoadDocument(form, path))
+    Document& document = form.document();
+    if (!modMain::OfferToSaveEdits(form) || !modMain::LoadDocument(form, document, path))
         return;
     QString backup;
     if (modMain::BackupDocument(path, &backup))
-        form.LastBackupPath = backup;
+        document.SetBackupPath(backup);
     LoadRecentFilesReported(form);
-    modTheme::LoadTheme(form);
+    modTheme::LoadTheme(*form.rtfMain, form.menus());
 }
 
 void ClearMRU(frmMain& form)

@@ -1,8 +1,7 @@
 #include "editing/EditCommands.h"
 
 #include "settings/ShowMessage.h"
-#include "ui/EditorPane.h"
-#include "ui/frmMain.h"
+#include "editor/EditorPane.h"
 
 #include <QAction>
 #include <QApplication>
@@ -10,27 +9,27 @@
 
 namespace modMain {
 
-void EditUndo(frmMain& form) { form.rtfMain->Undo(); }
+void EditUndo(EditorPane& editor) { editor.Undo(); }
 
-void EditRedo(frmMain& form)
+void EditRedo(EditorPane& editor, QAction& undo, QAction& redo)
 {
-    form.rtfMain->Redo();
-    form.menuItem(QStringLiteral("mnuRedo"))->setEnabled(true);
-    form.menuItem(QStringLiteral("mnuUndo"))->setEnabled(true);
+    editor.Redo();
+    redo.setEnabled(true);
+    undo.setEnabled(true);
 }
 
-void EditCut(frmMain& form)
+void EditCut(EditorPane& editor)
 {
-    const QString selected = form.rtfMain->SelText();
+    const QString selected = editor.SelText();
     if (selected.isEmpty())
         return;
     QApplication::clipboard()->setText(selected);
-    form.rtfMain->SetSelText(QString());
+    editor.SetSelText(QString());
 }
 
-void EditCopy(frmMain& form)
+void EditCopy(EditorPane& editor)
 {
-    const QString selected = form.rtfMain->SelText();
+    const QString selected = editor.SelText();
     if (selected.isEmpty()) {
         ShowMessage(QStringLiteral("No text to copy"), vbExclamation, QStringLiteral("Error"), QString(), 0, true);
         return;
@@ -38,14 +37,14 @@ void EditCopy(frmMain& form)
     QApplication::clipboard()->setText(selected);
 }
 
-void EditPaste(frmMain& form) { form.rtfMain->SetSelText(QApplication::clipboard()->text()); }
+void EditPaste(EditorPane& editor) { editor.SetSelText(QApplication::clipboard()->text()); }
 
-void EditDelete(frmMain& form) { form.rtfMain->SetSelText(QString()); }
+void EditDelete(EditorPane& editor) { editor.SetSelText(QString()); }
 
-void EditSelectAll(frmMain& form)
+void EditSelectAll(EditorPane& editor)
 {
-    form.rtfMain->SetSelStart(0);
-    form.rtfMain->SetSelLength(form.rtfMain->TextLength());
+    editor.SetSelStart(0);
+    editor.SetSelLength(editor.TextLength());
 }
 
 } // namespace modMain

@@ -1,19 +1,20 @@
 #pragma once
 
-class frmMain;
+class EditorPane;
+class QAction;
 
 // The Edit menu's undo and clipboard commands on the editor pane.
 namespace modMain {
 
-void EditUndo(frmMain& form);
-void EditRedo(frmMain& form);
+void EditUndo(EditorPane& editor);
+void EditRedo(EditorPane& editor, QAction& undo, QAction& redo);
 // Moves the selection to the clipboard; nothing happens without a selection.
-void EditCut(frmMain& form);
+void EditCut(EditorPane& editor);
 // Copies the selection; without one, reports "No text to copy".
-void EditCopy(frmMain& form);
+void EditCopy(EditorPane& editor);
 // Replaces the selection with the clipboard's text.
-void EditPaste(frmMain& form);
-void EditDelete(frmMain& form);
-void EditSelectAll(frmMain& form);
+void EditPaste(EditorPane& editor);
+void EditDelete(EditorPane& editor);
+void EditSelectAll(EditorPane& editor);
 
 } // namespace modMain

@@ -1,9 +1,9 @@
 #include "editing/EditTools.h"
 
 #include "editing/TextTransforms.h"
-#include "editing/modPasteHTML.h"
-#include "ui/EditorPane.h"
-#include "ui/frmMain.h"
+#include "documents/Document.h"
+#include "editor/EditorPane.h"
+#include "ui/MenuTable.h"
 
 #include <QAction>
 
@@ -13,9 +13,8 @@ std::function<QDateTime()> g_clock;
 
 const char* const kConvertItems[] = {"mnuConvertFileLinux", "mnuConvertFileMAC", "mnuConvertFileWindows"};
 
-void sortSelection(frmMain& form, TextTransforms::SortOrder order)
+void sortSelection(EditorPane& editor, TextTransforms::SortOrder order)
 {
-    EditorPane& editor = *form.rtfMain;
     const QByteArray selected = editor.SelTextBytes();
     if (selected.isEmpty())
         return;
@@ -28,56 +27,31 @@ void sortSelection(frmMain& form, TextTransforms::SortOrder order)
     editor.SetSelTextBytes(sorted);
 }
 
-void connectItem(frmMain& form, const char* name, std::function<void()> handler)
-{
-    QObject::connect(form.menuItem(QString::fromLatin1(name)), &QAction::triggered, &form,
-                     [handler = std::move(handler)] { handler(); });
-}
-
 } // namespace
 
 namespace modMain {
 
-void SortAlphabetical(frmMain& form) { sortSelection(form, TextTransforms::SortOrder::Alphabetical); }
+void SortAlphabetical(EditorPane& editor) { sortSelection(editor, TextTransforms::SortOrder::Alphabetical); }
 
-void SortNumerical(frmMain& form) { sortSelection(form, TextTransforms::SortOrder::Numerical); }
+void SortNumerical(EditorPane& editor) { sortSelection(editor, TextTransforms::SortOrder::Numerical); }
 
-void ConvertFile(frmMain& form, const QByteArray& lineEnd)
+void ConvertFile(Document& document, const QByteArray& lineEnd, const MenuTable::Menus& menus)
 {
-    EditorPane& editor = *form.rtfMain;
     // Only a text with some other line end is edited, so one already converted stays unmodified.
-    if (const std::optional<QByteArray> converted = TextTransforms::ConvertedLineEnds(editor.TextView(), lineEnd))
-        editor.ReplaceTextBytes(*converted);
+    if (const std::optional<QByteArray> converted =
+            TextTransforms::ConvertedLineEnds(document.Pane().TextView(), lineEnd))
+        document.ReplaceText(*converted);
     const int reached = lineEnd == "\n" ? 0 : lineEnd == "\r" ? 1 : 2;
     for (int i = 0; i < 3; ++i)
-        form.menuItem(QString::fromLatin1(kConvertItems[i]))->setEnabled(i != reached);
+        menus.item(QString::fromLatin1(kConvertItems[i]))->setEnabled(i != reached);
 }
 
-void InsertTimeDate(frmMain& form, TimeDate::Form kind)
+void InsertTimeDate(EditorPane& editor, TimeDate::Form kind)
 {
     const QDateTime now = g_clock ? g_clock() : QDateTime::currentDateTime();
-    form.rtfMain->SetSelText(TimeDate::Text(kind, now));
+    editor.SetSelText(TimeDate::Text(kind, now));
 }
 
 void SetClock(std::function<QDateTime()> clock) { g_clock = std::move(clock); }
-
-void InstallEditTools(frmMain& form)
-{
-    if (form.property("pyxEditToolsInstalled").toBool())
-        return;
-    form.setProperty("pyxEditToolsInstalled", true);
-    frmMain* f = &form;
-    connectItem(form, "mnuSort", [f] { SortAlphabetical(*f); });
-    connectItem(form, "mnuSortNumerical", [f] { SortNumerical(*f); });
-    connectItem(form, "mnuConvertFileLinux", [f] { ConvertFile(*f, "\n"); });
-    connectItem(form, "mnuConvertFileMAC", [f] { ConvertFile(*f, "\r"); });
-    connectItem(form, "mnuConvertFileWindows", [f] { ConvertFile(*f, "\r\n"); });
-    connectItem(form, "mnuTDDefault", [f] { InsertTimeDate(*f, TimeDate::Form::Default); });
-    connectItem(form, "mnuTDLongDate", [f] { InsertTimeDate(*f, TimeDate::Form::LongDate); });
-    connectItem(form, "mnuTDShortDate", [f] { InsertTimeDate(*f, TimeDate::Form::ShortDate); });
-    connectItem(form, "mnuTDLongTime", [f] { InsertTimeDate(*f, TimeDate::Form::LongTime); });
-    connectItem(form, "mnuTDShortTime", [f] { InsertTimeDate(*f, TimeDate::Form::ShortTime); });
-    connectItem(form, "mnuPasteHTML", [f] { modPasteHTML::PasteHTML(*f); });
-}
 
 } // namespace modMain

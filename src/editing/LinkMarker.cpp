@@ -1,7 +1,7 @@
 #include "editing/LinkMarker.h"
 
 #include "editing/UrlFinder.h"
-#include "ui/EditorPane.h"
+#include "editor/EditorPane.h"
 
 #include <QTimer>
 

@@ -1,6 +1,6 @@
 #include "editing/frmAutoSaveInterval.h"
 
-#include "app/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "editing/modTimer.h"
 #include "settings/ShowMessage.h"
 #include "settings/modSettings.h"

@@ -1,11 +1,10 @@
 #include "editing/modHyperlink.h"
 
-#include "app/AppPaths.h"
-#include "app/Shell.h"
+#include "platform/AppPaths.h"
+#include "platform/Shell.h"
 #include "editing/LinkMarker.h"
 #include "settings/modSettings.h"
-#include "ui/EditorPane.h"
-#include "ui/frmMain.h"
+#include "editor/EditorPane.h"
 
 #include <QAction>
 #include <QPointer>
@@ -37,7 +36,7 @@ bool DisableURLDetect(EditorPane& editor)
     return true;
 }
 
-bool InstallLinkHandler(frmMain& form)
+bool InstallLinkHandler(QObject& context)
 {
     if (!g_linkWindow)
         return false;
@@ -45,12 +44,12 @@ bool InstallLinkHandler(frmMain& form)
         return true;
     EditorPane* editor = g_linkWindow.data();
     // The window is the handler's context: when it goes, the handler goes with it.
-    g_handler = QObject::connect(editor, &EditorPane::LinkClicked, &form,
+    g_handler = QObject::connect(editor, &EditorPane::LinkClicked, &context,
                                  [editor](int start, int end) { openLink(*editor, start, end); });
     return true;
 }
 
-bool RemoveLinkHandler(frmMain&)
+bool RemoveLinkHandler()
 {
     if (!g_handler)
         return false;
@@ -59,24 +58,23 @@ bool RemoveLinkHandler(frmMain&)
     return true;
 }
 
-void SetAutodetect(frmMain& form, bool on)
+void SetAutodetect(EditorPane& editor, QAction& item, bool on)
 {
-    EditorPane& editor = *form.rtfMain;
     modSettings::SaveSetting(AppPaths::ApplicationTitle(), QStringLiteral("Settings"), QStringLiteral("AutoURL"),
                              on ? QStringLiteral("1") : QStringLiteral("0"));
     // The marks are made or removed on the text in memory: the text and its undo history stay.
     if (on) {
         EnableURLDetect(editor);
         // Links marked from the menu open on a click too, not only those of a run started with detection on.
-        InstallLinkHandler(form);
+        InstallLinkHandler(*editor.window());
     } else {
         DisableURLDetect(editor);
     }
     editor.SetSelStart(0);
-    form.menuItem(QStringLiteral("mnuAutodetect"))->setChecked(on);
+    item.setChecked(on);
 }
 
-void StartUpURLDetect(frmMain& form)
+void StartUpURLDetect(EditorPane& editor, QAction& item)
 {
     bool ok = false;
     const double value = modSettings::GetSetting(AppPaths::ApplicationTitle(), QStringLiteral("Settings"),
@@ -85,19 +83,9 @@ void StartUpURLDetect(frmMain& form)
                              .toDouble(&ok);
     const bool on = ok && value == 1;
     if (on)
-        EnableURLDetect(*form.rtfMain);
-    form.menuItem(QStringLiteral("mnuAutodetect"))->setChecked(on);
-    InstallLinkHandler(form);
-}
-
-void Install(frmMain& form)
-{
-    if (form.property("pyxHyperlinkInstalled").toBool())
-        return;
-    form.setProperty("pyxHyperlinkInstalled", true);
-    // A checkable item has already changed its check mark when it reports the click.
-    QObject::connect(form.menuItem(QStringLiteral("mnuAutodetect")), &QAction::triggered, &form,
-                     [&form](bool checked) { SetAutodetect(form, checked); });
+        EnableURLDetect(editor);
+    item.setChecked(on);
+    InstallLinkHandler(*editor.window());
 }
 
 } // namespace modHyperlink

@@ -1,7 +1,8 @@
 #pragma once
 
 class EditorPane;
-class frmMain;
+class QAction;
+class QObject;
 
 // Web-address detection in the editor pane: addresses are marked as links, and a left click on
 // one opens it through the shell. The setting is Settings/AutoURL ("1" on, "0" off).
@@ -14,21 +15,18 @@ bool EnableURLDetect(EditorPane& editor);
 bool DisableURLDetect(EditorPane& editor);
 
 // Lets a left click on a link of the link window open the address (trimmed) through the shell,
-// for as long as the window lives. False when no link window was set yet; installing twice keeps
-// one handler.
-bool InstallLinkHandler(frmMain& form);
+// for as long as the context (the main window) lives. False when no link window was set yet;
+// installing twice keeps one handler.
+bool InstallLinkHandler(QObject& context);
 // Stops answering link clicks. False when no handler is installed.
-bool RemoveLinkHandler(frmMain& form);
+bool RemoveLinkHandler();
 
 // Tools > Hyperlinks > Autodetect switched on or off: stores AutoURL, marks or unmarks the
 // addresses of the text in the editor (the text itself unchanged), puts the caret at the start
-// and sets the check mark. Switching on also installs the link handler.
-void SetAutodetect(frmMain& form, bool on);
+// and sets the check mark of the menu item. Switching on also installs the link handler.
+void SetAutodetect(EditorPane& editor, QAction& item, bool on);
 
 // Start-up: detection on when AutoURL is 1 (the check mark follows), then the link handler.
-void StartUpURLDetect(frmMain& form);
-
-// Connects the Autodetect menu item; calling it again changes nothing.
-void Install(frmMain& form);
+void StartUpURLDetect(EditorPane& editor, QAction& item);
 
 } // namespace modHyperlink

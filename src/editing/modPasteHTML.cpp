@@ -1,7 +1,6 @@
 #include "editing/modPasteHTML.h"
 
-#include "ui/EditorPane.h"
-#include "ui/frmMain.h"
+#include "editor/EditorPane.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -139,6 +138,6 @@ QByteArray HTMLFormatOf(const QByteArray& html)
            offsetField("EndFragment", headerSize + fragmentEnd) + html;
 }
 
-void PasteHTML(frmMain& form) { form.rtfMain->SetSelTextBytes(ExtractHTMLFragment(ReadHTMLClipboard())); }
+void PasteHTML(EditorPane& editor) { editor.SetSelTextBytes(ExtractHTMLFragment(ReadHTMLClipboard())); }
 
 } // namespace modPasteHTML

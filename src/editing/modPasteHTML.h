@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-class frmMain;
+class EditorPane;
 
 // Paste as HTML: the HTML that a browser or office program put on the clipboard, pasted as its
 // markup. The clipboard's HTML is read in the "HTML Format" form: a header of "Name:value" lines,
@@ -31,6 +31,6 @@ QByteArray HTMLFormatOf(const QByteArray& html);
 
 // Edit > Paste as HTML: the selection is replaced by the fragment (nothing when there is none),
 // as one step for Undo.
-void PasteHTML(frmMain& form);
+void PasteHTML(EditorPane& editor);
 
 } // namespace modPasteHTML

@@ -1,14 +1,15 @@
 #include "editing/modTimer.h"
 
-#include "app/AppPaths.h"
-#include "app/AtomicWrite.h"
+#include "platform/AppPaths.h"
 #include "documents/Document.h"
 #include "documents/DocumentFiles.h"
 #include "editing/frmAutoSaveInterval.h"
 #include "settings/ShowMessage.h"
 #include "settings/modSettings.h"
-#include "ui/EditorPane.h"
-#include "ui/frmMain.h"
+#include "editor/EditorPane.h"
+#include "ui/MenuTable.h"
+
+#include <QWidget>
 
 #include <QAction>
 #include <QDir>
@@ -16,19 +17,6 @@
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
-
-void reportFailedSave(frmMain& form, const QString& target, const QString& reason)
-{
-    const QString prompt = AppPaths::ApplicationTitle() + QStringLiteral(" could not auto-save the file:") + kCrLf +
-                           kCrLf + target + kCrLf + kCrLf + reason + kCrLf + kCrLf +
-                           QStringLiteral("Your text is still in the editor.");
-    if (form.AutoSaveFailureReported) {
-        modMain::LogMessage(prompt);
-        return;
-    }
-    form.AutoSaveFailureReported = true;
-    modMain::ShowMessage(prompt, modMain::vbExclamation, AppPaths::ApplicationTitle(), QString(), 0, true);
-}
 } // namespace
 
 namespace modTimer {
@@ -40,58 +28,70 @@ int IntervalMinutes(const QString& stored)
     return ok && minutes >= 1 ? minutes : 5;
 }
 
-void AutoSaveTick(frmMain& form)
+AutoSave::AutoSave(Document& document, QWidget& window) : QObject(&window), m_document(document), m_window(window) {}
+
+void AutoSave::reportFailedSave(const QString& target, const QString& reason)
+{
+    const QString prompt = AppPaths::ApplicationTitle() + QStringLiteral(" could not auto-save the file:") + kCrLf +
+                           kCrLf + target + kCrLf + kCrLf + reason + kCrLf + kCrLf +
+                           QStringLiteral("Your text is still in the editor.");
+    if (m_failureReported) {
+        modMain::LogMessage(prompt);
+        return;
+    }
+    m_failureReported = true;
+    modMain::ShowMessage(prompt, modMain::vbExclamation, AppPaths::ApplicationTitle(), QString(), 0, true);
+}
+
+void AutoSave::Tick()
 {
     const int interval = IntervalMinutes(modSettings::GetSetting(
         AppPaths::ApplicationTitle(), QStringLiteral("Settings"), QStringLiteral("AutoSaveMins"), QStringLiteral("5")));
     // A count already past a lowered interval saves now rather than never.
-    if (form.AutoSaveCount < interval) {
-        ++form.AutoSaveCount;
+    if (m_count < interval) {
+        ++m_count;
         return;
     }
-    form.AutoSaveCount = 0;
-    const QString target =
-        form.CurrentFile.isEmpty() ? AppPaths::InApplicationFolder(QStringLiteral("temp_.tmp")) : form.CurrentFile;
-    const QString caption = form.windowTitle();
-    form.setWindowTitle(AppPaths::ApplicationTitle() + QStringLiteral(" [ Saving file: ") + target +
-                        QStringLiteral(" ] "));
-    QByteArray bytes;
-    AtomicWrite::DocumentWrite written;
-    if (form.document().FileBytes(&bytes))
-        written = AtomicWrite::WriteDocument(target, bytes, modMain::SavingCopyPathFor(target));
-    else
-        written.error = QStringLiteral("The document's encoding, %1, cannot hold some of the characters it now "
-                                       "holds. Save it to choose what to do.")
-                            .arg(TextEncoding::Name(form.document().Encoding.kind));
+    m_count = 0;
+    const QString path = m_document.Path();
+    const QString target = path.isEmpty() ? AppPaths::InApplicationFolder(QStringLiteral("temp_.tmp")) : path;
+    const QString caption = m_window.windowTitle();
+    m_window.setWindowTitle(AppPaths::ApplicationTitle() + QStringLiteral(" [ Saving file: ") + target +
+                            QStringLiteral(" ] "));
+    const Document::WriteResult written = m_document.Write(target);
     QString error = written.error;
+    if (written.status == Document::WriteResult::Unencodable)
+        error = QStringLiteral("The document's encoding, %1, cannot hold some of the characters it now "
+                               "holds. Save it to choose what to do.")
+                    .arg(TextEncoding::Name(m_document.Encoding().kind));
     if (!written.keptCopy.isEmpty())
         error += QStringLiteral(" A copy of the file as it was before is in %1.")
                      .arg(QDir::toNativeSeparators(written.keptCopy));
-    form.setWindowTitle(caption);
+    m_window.setWindowTitle(caption);
     if (!error.isEmpty()) {
-        reportFailedSave(form, target, error);
+        reportFailedSave(target, error);
         return;
     }
-    form.AutoSaveFailureReported = false;
-    if (target == form.CurrentFile)
-        form.rtfMain->SetModified(false);
+    m_failureReported = false;
+    if (target == path)
+        m_document.MarkSaved();
 }
 
-void ToggleAutoSave(frmMain& form, bool on)
+void ToggleAutoSave(QTimer& timer, const MenuTable::Menus& menus, bool on)
 {
     if (on)
-        form.tmrAuto->start();
+        timer.start();
     else
-        form.tmrAuto->stop();
-    form.menuItem(QStringLiteral("mnuAutoSave"))->setChecked(on);
-    form.menuItem(QStringLiteral("mnuAutoSaveInterval"))->setEnabled(on);
+        timer.stop();
+    menus.item(QStringLiteral("mnuAutoSave"))->setChecked(on);
+    menus.item(QStringLiteral("mnuAutoSaveInterval"))->setEnabled(on);
     modSettings::SaveSetting(AppPaths::ApplicationTitle(), QStringLiteral("Settings"),
                              QStringLiteral("AutoSaveEnabled"), on ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void ShowIntervalDialog(frmMain& form)
+void ShowIntervalDialog(QWidget& owner)
 {
-    frmAutoSaveInterval dialog(&form);
+    frmAutoSaveInterval dialog(&owner);
     dialog.exec();
 }
 

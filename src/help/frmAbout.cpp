@@ -1,7 +1,7 @@
 #include "help/frmAbout.h"
 
-#include "app/AppPaths.h"
-#include "app/Shell.h"
+#include "platform/AppPaths.h"
+#include "platform/Shell.h"
 #include "help/ClickLabel.h"
 #include "help/WebLinks.h"
 #include "ui/TreeIcons.h"

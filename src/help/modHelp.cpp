@@ -1,13 +1,13 @@
 #include "help/modHelp.h"
 
-#include "app/AppPaths.h"
-#include "app/Shell.h"
+#include "platform/AppPaths.h"
+#include "platform/Shell.h"
 #include "documents/DocumentFiles.h"
 #include "help/WebLinks.h"
 #include "help/frmAbout.h"
 #include "help/frmDeclaration.h"
 #include "settings/ShowMessage.h"
-#include "ui/frmMain.h"
+#include "ui/MenuTable.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -34,12 +34,12 @@ QString HelpFilePath()
     return inApplicationFolder;
 }
 
-void HelpMenuOpening(frmMain& form)
+void HelpMenuOpening(const MenuTable::Menus& menus)
 {
-    form.menuItem(QStringLiteral("mnuHomepage"))->setText(AppPaths::ApplicationTitle() + QStringLiteral(" Homepage"));
+    menus.item(QStringLiteral("mnuHomepage"))->setText(AppPaths::ApplicationTitle() + QStringLiteral(" Homepage"));
 }
 
-void Contents(frmMain&)
+void Contents()
 {
     const QString help = HelpFilePath();
     if (modMain::FileExists(help)) {
@@ -52,11 +52,11 @@ void Contents(frmMain&)
         Shell::Open(WebLinks::SupportPage());
 }
 
-void Homepage(frmMain&) { Shell::Open(WebLinks::SupportPage()); }
+void Homepage() { Shell::Open(WebLinks::SupportPage()); }
 
-void Feedback(frmMain&) { Shell::Open(WebLinks::ContactPage()); }
+void Feedback() { Shell::Open(WebLinks::ContactPage()); }
 
-void CheckForNewVersion(frmMain&)
+void CheckForNewVersion()
 {
     const QString prompt = QStringLiteral("This feature will now take you to the ") + AppPaths::ApplicationTitle() +
                            QStringLiteral("\r\ndownload page, are you sure you want to continue?");
@@ -65,15 +65,15 @@ void CheckForNewVersion(frmMain&)
         Shell::Open(WebLinks::SupportPage());
 }
 
-void ShowAbout(frmMain& form)
+void ShowAbout(QWidget& owner)
 {
-    frmAbout about(&form);
+    frmAbout about(&owner);
     about.exec();
 }
 
-void ShowCredits(frmMain& form)
+void ShowCredits(QWidget& owner)
 {
-    frmDeclaration credits(&form);
+    frmDeclaration credits(&owner);
     credits.exec();
 }
 

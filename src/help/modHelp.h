@@ -2,7 +2,11 @@
 
 #include <QString>
 
-class frmMain;
+class QWidget;
+
+namespace MenuTable {
+struct Menus;
+}
 
 // The Help menu: the help document, the product's web pages, About and Credits.
 namespace modHelp {
@@ -11,14 +15,14 @@ namespace modHelp {
 QString HelpFilePath();
 
 // Sets the Homepage item's caption from the application title as the menu opens.
-void HelpMenuOpening(frmMain& form);
+void HelpMenuOpening(const MenuTable::Menus& menus);
 // Opens the help document, or offers the homepage when it is missing.
-void Contents(frmMain& form);
-void Homepage(frmMain& form);
-void Feedback(frmMain& form);
+void Contents();
+void Homepage();
+void Feedback();
 // Asks before it takes the person to the download page.
-void CheckForNewVersion(frmMain& form);
-void ShowAbout(frmMain& form);
-void ShowCredits(frmMain& form);
+void CheckForNewVersion();
+void ShowAbout(QWidget& owner);
+void ShowCredits(QWidget& owner);
 
 } // namespace modHelp

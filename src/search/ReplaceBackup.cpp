@@ -1,13 +1,13 @@
-#include "app/AppPaths.h"
-#include "app/AtomicWrite.h"
+#include "platform/AppPaths.h"
+#include "platform/AtomicWrite.h"
+#include "documents/Document.h"
 #include "documents/DocumentFiles.h"
 #include "search/LabelButton.h"
 #include "search/frmFind.h"
 #include "search/modFind.h"
 #include "settings/ShowMessage.h"
 #include "settings/modSettings.h"
-#include "ui/EditorPane.h"
-#include "ui/frmMain.h"
+#include "editor/EditorPane.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -96,7 +96,7 @@ bool readOwnBackup(const frmFind& dialog, const QString& record, QByteArray* byt
     *keepUndo = false;
     if (own.path.isEmpty() || record != own.path)
         return false;
-    if (own.document != dialog.owner().CurrentFile) {
+    if (own.document != dialog.document().Path()) {
         *keepUndo = true;
         return false;
     }
@@ -136,10 +136,10 @@ bool IsReplaceBackupPath(const QString& path)
 
 bool BackItUp(frmFind& dialog)
 {
-    const frmMain& form = dialog.owner();
-    const QString path = ReplaceBackupPath(form.CurrentFile);
+    const Document& document = dialog.document();
+    const QString path = ReplaceBackupPath(document.Path());
     saveRecord(path);
-    const QByteArrayView bytes = form.rtfMain->TextView();
+    const QByteArrayView bytes = document.Pane().TextView();
     errno = 0;
     const QString error = AtomicWrite::WriteFile(path, bytes);
     if (!error.isEmpty()) {
@@ -149,7 +149,7 @@ bool BackItUp(frmFind& dialog)
         dialog.Backup = ReplaceBackup();
         return false;
     }
-    dialog.Backup = ReplaceBackup{path, form.CurrentFile, digestOf(bytes)};
+    dialog.Backup = ReplaceBackup{path, document.Path(), digestOf(bytes)};
     dialog.lblUndo->setEnabled(true);
     return true;
 }
@@ -171,12 +171,12 @@ void Undo(frmFind& dialog)
         dialog.lblUndo->setEnabled(keepUndo);
         return;
     }
-    EditorPane& pane = *dialog.owner().rtfMain;
-    pane.SetTextBytes(bytes);
+    Document& document = dialog.document();
+    document.SetText(bytes);
     // The restored text is an edit of the document: it has not reached the document's file.
-    pane.SetModified(true);
+    document.SetModified(true);
     QFile::remove(record);
-    pane.SetSelStart(0);
+    document.Pane().SetSelStart(0);
     BackItUp(dialog);
     modMain::ShowMessage(QStringLiteral("File restored"), modMain::vbInformation,
                          AppPaths::ApplicationTitle(), QString(), 0, false);

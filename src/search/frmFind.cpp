@@ -1,12 +1,12 @@
 #include "search/frmFind.h"
 
-#include "app/AppPaths.h"
+#include "platform/AppPaths.h"
+#include "documents/Document.h"
 #include "search/FindLayout.h"
 #include "search/LabelButton.h"
 #include "settings/modSettings.h"
-#include "ui/EditorPane.h"
-#include "ui/Twips.h"
-#include "ui/frmMain.h"
+#include "editor/EditorPane.h"
+#include "platform/Twips.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -75,7 +75,7 @@ bool isEnterKey(const QKeyEvent* key)
 
 const QColor frmFind::BackColor(0xE0, 0xE0, 0xE0);
 
-frmFind::frmFind(frmMain& owner) : QDialog(&owner), m_owner(owner)
+frmFind::frmFind(QWidget& owner, Document& document) : QDialog(&owner), m_owner(owner), m_document(document)
 {
     setObjectName(kObjectName);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -93,7 +93,7 @@ frmFind::frmFind(frmMain& owner) : QDialog(&owner), m_owner(owner)
 
     // Recorded for the document shown when the dialog opens; nothing reads it back.
     modSettings::SaveSetting(AppPaths::ApplicationTitle(), QStringLiteral("MRU"), QStringLiteral("OF"),
-                             modFind::OpenFormRecordPath(owner.CurrentFile));
+                             modFind::OpenFormRecordPath(document.Path()));
 }
 
 void frmFind::createControls()
@@ -216,7 +216,7 @@ void frmFind::SearchFromEnter()
 
 void frmFind::KeepClearOfSelection()
 {
-    EditorPane& pane = *m_owner.rtfMain;
+    EditorPane& pane = m_document.Pane();
     QWidget* view = pane.editorWidget()->viewport();
     const int start = pane.SelStart();
     const int lineHeight = pane.LineHeightPixels();
@@ -289,21 +289,21 @@ void frmFind::closeEvent(QCloseEvent* event)
 
 namespace modFind {
 
-frmFind* FindForm(frmMain& form)
+frmFind* FindForm(QWidget& window)
 {
-    return form.findChild<frmFind*>(kObjectName, Qt::FindDirectChildrenOnly);
+    return window.findChild<frmFind*>(kObjectName, Qt::FindDirectChildrenOnly);
 }
 
-void ShowFindReplace(frmMain& form)
+void ShowFindReplace(QWidget& window, Document& document)
 {
-    frmFind* dialog = FindForm(form);
+    frmFind* dialog = FindForm(window);
     if (dialog) {
         // Already open: brought to the front as it is.
         dialog->raise();
     } else {
-        dialog = new frmFind(form);
+        dialog = new frmFind(window, document);
         // A selection within one line is what the person wants to find.
-        const EditorPane& pane = *form.rtfMain;
+        const EditorPane& pane = document.Pane();
         const int length = pane.SelLength();
         if (length > 0 && length <= dialog->Text1->maxLength()) {
             const QString selected = pane.SelText();

@@ -10,7 +10,7 @@ class LabelButton;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class frmMain;
+class Document;
 
 // The Find and Replace dialog: modeless, owned by the main window, at most one at a time. It holds
 // the inputs of the search and replace engine and six commands drawn as labels on filled
@@ -22,9 +22,11 @@ class frmFind : public QDialog
     Q_OBJECT
 
 public:
-    explicit frmFind(frmMain& owner);
+    // A dialog over the window that searches the document shown there.
+    frmFind(QWidget& owner, Document& document);
 
-    frmMain& owner() const { return m_owner; }
+    QWidget& owner() const { return m_owner; }
+    Document& document() const { return m_document; }
 
     // Controls, by the names the engine uses.
     QLabel* Label1 = nullptr;
@@ -81,7 +83,8 @@ private:
     // Places every control at its twips rectangle, grown as the captions need.
     void layOut();
 
-    frmMain& m_owner;
+    QWidget& m_owner;
+    Document& m_document;
     double m_scale = 1.0;
     // True while the search text and options, as they stand, have found a match.
     bool m_found = false;

@@ -1,11 +1,11 @@
 #include "search/modFind.h"
 
+#include "documents/Document.h"
 #include "search/LabelButton.h"
 #include "search/TextMatcher.h"
 #include "search/frmFind.h"
 #include "settings/ShowMessage.h"
-#include "ui/EditorPane.h"
-#include "ui/frmMain.h"
+#include "editor/EditorPane.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -58,7 +58,7 @@ bool backUpAndYield(frmFind& dialog)
 // match enables Replace and Replace All, no match sends the caret to the top.
 void findFrom(frmFind& dialog, int from, bool isFind)
 {
-    EditorPane& pane = *dialog.owner().rtfMain;
+    EditorPane& pane = dialog.document().Pane();
     const QString searchText = dialog.Text1->text();
     dialog.FoundPos = findAndSelect(pane, searchText, from, optionsOf(dialog));
     pane.SetSelLength(modFind::TrimmedLength(searchText));
@@ -109,7 +109,7 @@ void Replace(frmFind& dialog)
         return;
     if (!backUpAndYield(dialog))
         return;
-    EditorPane& pane = *dialog.owner().rtfMain;
+    EditorPane& pane = dialog.document().Pane();
     pane.SetSelText(dialog.Text2->text());
     // The next search starts after the inserted text, so repeated clicks move on through the
     // document and never find a match inside the replacement.
@@ -126,7 +126,7 @@ void ReplaceAll(frmFind& dialog)
         return;
     if (!backUpAndYield(dialog))
         return;
-    EditorPane& pane = *dialog.owner().rtfMain;
+    EditorPane& pane = dialog.document().Pane();
     const QString replacement = dialog.Text2->text();
     // The selection and every later match, each search starting after the text just inserted,
     // are worked out first and then replaced in one edit of the editor.

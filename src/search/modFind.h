@@ -4,7 +4,8 @@
 #include <QString>
 
 class frmFind;
-class frmMain;
+class Document;
+class QWidget;
 
 // The search and replace engine behind the Find and Replace dialog: the five commands, the backup
 // taken before every replace and the one-level undo that puts it back.
@@ -49,9 +50,9 @@ void Undo(frmFind& dialog);
 bool BackItUp(frmFind& dialog);
 
 // Shows the Find and Replace dialog of the main window, creating it first when it is not open.
-void ShowFindReplace(frmMain& form);
+void ShowFindReplace(QWidget& window, Document& document);
 
 // The main window's open Find and Replace dialog, or null.
-frmFind* FindForm(frmMain& form);
+frmFind* FindForm(QWidget& window);
 
 } // namespace modFind

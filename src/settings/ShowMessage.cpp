@@ -1,7 +1,7 @@
 #include "settings/ShowMessage.h"
 
-#include "app/AppPaths.h"
-#include "app/SessionEnd.h"
+#include "platform/AppPaths.h"
+#include "platform/SessionEnd.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -1,9 +1,8 @@
 #include "ui/CommonDialog.h"
 
-#include "app/SessionEnd.h"
+#include "platform/SessionEnd.h"
 #include "ui/FileDialogStart.h"
 #include "ui/FontDialog.h"
-#include "ui/frmMain.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -59,9 +58,8 @@ void CommonDialog::show(Kind kind)
     }
     const QString filters = ToNameFilters(Filter);
     // The dialog starts in the shown document's folder, else where the last one ended.
-    const auto* form = qobject_cast<const frmMain*>(m_owner);
     const QString start =
-        FileDialogStart::StartPath(kind, form ? form->CurrentFile : QString(), m_lastFolder, QDir::homePath());
+        FileDialogStart::StartPath(kind, m_documentPath ? m_documentPath() : QString(), m_lastFolder, QDir::homePath());
     // The Save As dialog asks before it replaces an existing file.
     FileName = kind == Kind::Open ? QFileDialog::getOpenFileName(m_owner, DialogTitle, start, filters)
                                   : QFileDialog::getSaveFileName(m_owner, DialogTitle, start, filters);

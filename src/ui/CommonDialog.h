@@ -47,6 +47,9 @@ public:
 
     explicit CommonDialog(QWidget* owner) : m_owner(owner) {}
 
+    // Where the shown document's file is: the Open and Save As dialogs start in its folder.
+    void SetDocumentPath(std::function<QString()> documentPath) { m_documentPath = std::move(documentPath); }
+
     QString FileName;
     QString DialogTitle;
     QString Filter;
@@ -76,6 +79,7 @@ public:
 private:
     void show(Kind kind);
     QWidget* m_owner;
+    std::function<QString()> m_documentPath;
     // The folder of the file chosen last, where the next dialog starts when no document has one.
     QString m_lastFolder;
 };

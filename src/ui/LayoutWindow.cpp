@@ -1,13 +1,13 @@
 #include "ui/LayoutWindow.h"
 
-#include "app/AppPaths.h"
-#include "editing/LineGutter.h"
+#include "platform/AppPaths.h"
+#include "editor/LineGutter.h"
 #include "settings/ShowMessage.h"
 #include "settings/modSettings.h"
-#include "ui/EditorPane.h"
+#include "editor/EditorPane.h"
 #include "ui/Layout.h"
 #include "ui/SplitterGrip.h"
-#include "ui/Twips.h"
+#include "platform/Twips.h"
 #include "ui/frmMain.h"
 
 #include <QAction>

@@ -16,6 +16,10 @@ struct Menus
 {
     QHash<QString, QAction*> actions;
     QHash<QString, QMenu*> menus;
+
+    // An item or submenu by name; null when unknown.
+    QAction* item(const QString& name) const { return actions.value(name); }
+    QMenu* menu(const QString& name) const { return menus.value(name); }
 };
 
 // Builds the whole menu into the menu bar. Items start enabled, visible and unchecked, except the

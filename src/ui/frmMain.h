@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QHash>
+#include "ui/MenuTable.h"
+
 #include <QMainWindow>
 #include <QRect>
 #include <QSize>
 #include <functional>
-#include <memory>
 
 class CommonDialog;
 class Document;
@@ -18,22 +18,21 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class SplitterGrip;
 
-// The main window: owns the editor pane, the open-files tree, the gutter, the splitter, the timers
-// and the menu, and holds the state the commands share. Handlers are thin: each calls the
-// operation of the module that owns the feature.
+// The main window: owns the editor pane, the open-files tree, the gutter, the splitter, the timers,
+// the menu and the shown document, and holds the flags the commands share. It knows none of the
+// commands: start-up wires the menu, the controls' events and the closing of the window to them.
 class frmMain : public QMainWindow
 {
     Q_OBJECT
-
-    // Made first: the document's state below refers into it.
-    std::unique_ptr<Document> m_document;
 
 public:
     explicit frmMain(QWidget* parent = nullptr);
     ~frmMain() override;
 
-    // The document shown in the editor, and the journal of its unsaved edits.
+    // The document shown in the editor, and the journal of its unsaved edits. Start-up makes it as
+    // a child of the window, which deletes it with itself.
     Document& document() const { return *m_document; }
+    void setDocument(Document* document) { m_document = document; }
 
     // Controls, by the names the rest of the program uses.
     EditorPane* rtfMain = nullptr;
@@ -45,10 +44,7 @@ public:
     QTimer* tmrAuto = nullptr;
     CommonDialog* cDialog = nullptr;
 
-    // Shared state of the document commands. The shown document's file and backup copy are the
-    // document's own (document().Path and document().LastBackupPath), by the names the commands use.
-    QString& CurrentFile;
-    QString& LastBackupPath;
+    // Flags the document commands and shutdown share.
     QString ClearMRUOnExit;
     bool SkipExitPrompt = false;
     bool CaptionLocked = false;
@@ -61,21 +57,12 @@ public:
     // be shown after a resize.
     QSize LaidOutSize;
     bool TooSmallNoticeDue = false;
-    // Auto-save: minutes counted towards the next save, and whether a failed save was reported.
-    int AutoSaveCount = 1;
-    bool AutoSaveFailureReported = false;
 
     // A menu item or submenu by name (mnuOpen, nnuSave, mnuRecentFile0 ...); null when unknown.
-    QAction* menuItem(const QString& name) const;
-    QMenu* menu(const QString& name) const;
-
-    // Adds a document node under the root, keyed by the document's full path, and selects it. A
-    // key already in the tree is refused with a logged report.
-    void AddFileToTree(const QString& sFile, const QString& sTag);
-    // The tree node whose key is the path, or null.
-    QTreeWidgetItem* treeNode(const QString& key) const;
-    // Removes every node and adds the root again.
-    void resetTree();
+    QAction* menuItem(const QString& name) const { return m_menus.item(name); }
+    QMenu* menu(const QString& name) const { return m_menus.menu(name); }
+    // The whole menu, for the commands that set its check marks and captions.
+    const MenuTable::Menus& menus() const { return m_menus; }
 
     // The client area and the window in twips.
     double ScaleWidth() const;
@@ -92,13 +79,22 @@ public:
     bool closedByProgram() const { return m_closedByProgram; }
     void closeByProgram();
     // Ends the program's work because the desktop session ends (logout, shutdown, SIGTERM,
-    // SIGHUP): keeps the editor's text in the recovery copy, stores the window state, closes every
-    // open dialog without carrying out its command and hides the window. Runs once.
+    // SIGHUP): SessionEnding keeps the editor's text in the recovery copy and stores the window
+    // state; then every open dialog is closed without carrying out its command and the window
+    // hides. Runs once.
     void endSession();
     bool sessionEnded() const { return m_sessionEnded; }
 
-    // The key used to store a tree node's document path.
-    static constexpr int KeyRole = Qt::UserRole + 1;
+    // What closing the window asks and does (set by start-up): the question whether it may close,
+    // and the unload once it does.
+    std::function<bool()> CloseQuery;
+    std::function<void()> Unload;
+
+Q_SIGNALS:
+    // The session ends: the window's state must be stored now (see endSession).
+    void SessionEnding();
+    // A right click on the open-files tree, at a screen position.
+    void TreeMenuRequested(const QPoint& globalPos);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -107,13 +103,10 @@ protected:
 private:
     void createControls();
     void createMenu();
-    void wireMenu();
-    void wireEditor();
-    void on(const char* name, std::function<void()> handler);
 
+    Document* m_document = nullptr;
     QWidget* m_client;
-    QHash<QString, QAction*> m_actions;
-    QHash<QString, QMenu*> m_menus;
+    MenuTable::Menus m_menus;
     bool m_closedByProgram = false;
     bool m_sessionEnded = false;
     QRect m_setPixels;

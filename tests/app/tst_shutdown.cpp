@@ -2,7 +2,7 @@
 #include "PromptSettings.h"
 
 #include "help/frmAbout.h"
-#include "ui/Twips.h"
+#include "platform/Twips.h"
 
 #include <QFileInfo>
 #include <QMenu>
@@ -122,7 +122,7 @@ void tst_Shutdown::yesToExitQuestionShowsSaveAsAndKeepsWindowOpen()
     s.trigger("mnuExit");
     QCOMPARE(s.app.messages.prompts(), (QStringList{kSaveWork, kSaveWork}));
     QCOMPARE(TempAppFolder::read(b), QByteArray("alpha"));
-    QCOMPARE(s.form().CurrentFile, b);
+    QCOMPARE(s.form().document().Path(), b);
     QVERIFY(s.form().isVisible());
 
     // The question stays armed, so now the close box asks too; No closes.

@@ -1,11 +1,12 @@
 #include "OrdinaryUser.h"
+#include "documents/FileTree.h"
 #include "RunningApp.h"
 
-#include "app/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "app/Startup.h"
 #include "documents/DocumentFiles.h"
-#include "ui/EditorPane.h"
-#include "ui/Twips.h"
+#include "editor/EditorPane.h"
+#include "platform/Twips.h"
 
 #include <QAction>
 #include <QDir>
@@ -88,11 +89,11 @@ void tst_Startup::firstRunWithoutSettings()
     QVERIFY(qAbs(form.y() + form.height() / 2 - screen.height() / 2) <= 2);
 
     QVERIFY(QFileInfo(AppPaths::DocumentFolder()).isDir());
-    QVERIFY(modMain::IsUntitledPath(form.CurrentFile));
-    QCOMPARE(QFileInfo(form.CurrentFile).absolutePath(), AppPaths::DocumentFolder());
-    QVERIFY(QFileInfo(form.CurrentFile).isFile());
-    QCOMPARE(nodeTexts(form), (QStringList{"Pyx_Dudor", modMain::GetFileName(form.CurrentFile)}));
-    QCOMPARE(form.tvFiles->currentItem()->data(0, frmMain::KeyRole).toString(), form.CurrentFile);
+    QVERIFY(modMain::IsUntitledPath(form.document().Path()));
+    QCOMPARE(QFileInfo(form.document().Path()).absolutePath(), AppPaths::DocumentFolder());
+    QVERIFY(QFileInfo(form.document().Path()).isFile());
+    QCOMPARE(nodeTexts(form), (QStringList{"Pyx_Dudor", modMain::GetFileName(form.document().Path())}));
+    QCOMPARE(form.tvFiles->currentItem()->data(0, modMain::TreeKeyRole).toString(), form.document().Path());
 
     QCOMPARE(form.rtfMain->RightMargin(), Twips::NoWrapMargin);
     QVERIFY(!form.menuItem("mnuWordWrap")->isChecked());
@@ -110,7 +111,7 @@ void tst_Startup::commandLineFileOpens()
     QVERIFY(app.start(modMain::CommandLinePath({"\"" + path.section(' ', 0, 0), path.section(' ', 1) + "\""})));
     frmMain& form = app.form();
 
-    QCOMPARE(form.CurrentFile, path);
+    QCOMPARE(form.document().Path(), path);
     QCOMPARE(form.rtfMain->TextBytes(), QByteArray("one\r\ntwo\r\nthree"));
     QCOMPARE(form.rtfMain->SelStart(), 0);
     QCOMPARE(nodeTexts(form), (QStringList{"Pyx_Dudor", path}));
@@ -155,8 +156,8 @@ void tst_Startup::commandLineFailureOffersBlankDocument()
     QCOMPARE(question.title, QStringLiteral("Pyx Dudor"));
     QVERIFY(logText().contains("could not verify the path"));
     if (blank) {
-        QVERIFY(modMain::IsUntitledPath(app.form().CurrentFile));
-        QVERIFY(QFileInfo(app.form().CurrentFile).isFile());
+        QVERIFY(modMain::IsUntitledPath(app.form().document().Path()));
+        QVERIFY(QFileInfo(app.form().document().Path()).isFile());
         QVERIFY(!app.form().closedByProgram());
     } else {
         QVERIFY(app.form().closedByProgram());
@@ -175,7 +176,7 @@ void tst_Startup::badNumberInSettingsIsReportedAndWindowStaysUsable()
     // The remaining steps were skipped, but the window keeps its design size and a document.
     QVERIFY(!app.form().menuItem("mnuFTree")->isChecked());
     QCOMPARE(app.form().height(), Twips::ToPixels(5265));
-    QVERIFY(modMain::IsUntitledPath(app.form().CurrentFile));
+    QVERIFY(modMain::IsUntitledPath(app.form().document().Path()));
 }
 
 void tst_Startup::topFromFileLeftCentred()
@@ -243,11 +244,11 @@ void tst_Startup::recoveryQuestion()
         expected << recovery;
     if (withFile) {
         expected << file;
-        QCOMPARE(form.CurrentFile, file);
+        QCOMPARE(form.document().Path(), file);
         QCOMPARE(form.rtfMain->TextBytes(), QByteArray("the file"));
     } else {
-        expected << modMain::GetFileName(form.CurrentFile);
-        QVERIFY(modMain::IsUntitledPath(form.CurrentFile));
+        expected << modMain::GetFileName(form.document().Path());
+        QVERIFY(modMain::IsUntitledPath(form.document().Path()));
         QCOMPARE(form.rtfMain->TextBytes(), recover ? QByteArray("saved at shutdown") : QByteArray());
         // Recovered text is not in the untitled file yet: it is unsaved, so closing asks first.
         QCOMPARE(form.rtfMain->IsModified(), recover);
@@ -271,8 +272,8 @@ void tst_Startup::missingApplicationFolderIsMade()
     QVERIFY(app.start());
     QVERIFY(app.messages.shown().isEmpty());
     QVERIFY(QFileInfo(home + "/Res_").isDir());
-    QVERIFY(QFileInfo(app.form().CurrentFile).isFile());
-    QVERIFY(app.form().CurrentFile.startsWith(home + "/Res_/"));
+    QVERIFY(QFileInfo(app.form().document().Path()).isFile());
+    QVERIFY(app.form().document().Path().startsWith(home + "/Res_/"));
     app.form().close();
     QVERIFY(TempAppFolder::read(home + "/Pyx_Dudor.ini").contains("fH="));
 }
@@ -302,9 +303,9 @@ void tst_Startup::relativeCommandLineFileIsTheSameDocumentAsOpened()
     const QString path = modMain::CommandLinePath({"a.txt"});
     QDir::setCurrent(before);
     QVERIFY(app.start(path));
-    QCOMPARE(app.form().CurrentFile, file);
+    QCOMPARE(app.form().document().Path(), file);
     // Adding the same file again is refused as the same document (PYXN002).
-    app.form().AddFileToTree("a.txt", file);
+    modMain::AddFileToTree(*app.form().tvFiles, "a.txt", file);
     QCOMPARE(app.messages.shown().size(), 1);
     QVERIFY(app.messages.shown().first().prompt.contains("PYXN002"));
 }

@@ -1,9 +1,9 @@
 #include "RunningApp.h"
 
 #include "appearance/EditorFonts.h"
-#include "editing/LineGutter.h"
+#include "editor/LineGutter.h"
 #include "ui/CommonDialog.h"
-#include "ui/EditorPane.h"
+#include "editor/EditorPane.h"
 #include "ui/FontDialog.h"
 
 #include <QAction>
@@ -54,7 +54,6 @@ void startOn(RunningApp& app, const QByteArray& settings, const QByteArray& docu
     if (!settings.isEmpty())
         app.settingsFile(settings);
     QVERIFY(app.start(app.folder.write(QStringLiteral("doc.txt"), document)));
-    modMain::InstallFontCommands(app.form());
 }
 
 QFont fontAt(EditorPane& editor, int start, int length)
@@ -311,7 +310,7 @@ void tst_Fonts::savedFontIsTheBaseFontAfterARestart()
         RunningApp app;
         startOn(app, QByteArray(), "text");
         app.form().menuItem("mnuSetFont")->trigger();
-        modMain::SaveFonts(app.form());
+        modMain::SaveFonts(*app.form().rtfMain);
         QCOMPARE(app.setting("Fonts", "FBold"), QStringLiteral("True"));
         QCOMPARE(app.setting("Fonts", "FItalic"), italic ? QStringLiteral("True") : QStringLiteral("False"));
         QCOMPARE(app.setting("Fonts", "FStrikeThru"), QStringLiteral("False"));

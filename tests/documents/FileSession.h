@@ -1,11 +1,12 @@
 #pragma once
 
 #include "RunningApp.h"
+#include "documents/FileTree.h"
 
-#include "app/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "documents/JournalFile.h"
 #include "ui/CommonDialog.h"
-#include "ui/EditorPane.h"
+#include "editor/EditorPane.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -73,13 +74,13 @@ public:
         QStringList keys;
         const QTreeWidgetItem* root = app.form().tvFiles->topLevelItem(0);
         for (int i = 0; root && i < root->childCount(); ++i)
-            keys << root->child(i)->data(0, frmMain::KeyRole).toString();
+            keys << root->child(i)->data(0, modMain::TreeKeyRole).toString();
         return keys;
     }
     QString selectedKey()
     {
         const QTreeWidgetItem* node = app.form().tvFiles->currentItem();
-        return node ? node->data(0, frmMain::KeyRole).toString() : QString();
+        return node ? node->data(0, modMain::TreeKeyRole).toString() : QString();
     }
     QStringList recentFiles() const
     {

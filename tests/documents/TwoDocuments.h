@@ -1,10 +1,11 @@
 #pragma once
 
 #include "RunningApp.h"
+#include "documents/FileTree.h"
 
-#include "app/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "ui/CommonDialog.h"
-#include "ui/EditorPane.h"
+#include "editor/EditorPane.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -41,14 +42,14 @@ struct TwoDocuments
         if (endOnA)
             click(a);
         app.messages.clear();
-        return form().CurrentFile == (endOnA ? a : b);
+        return form().document().Path() == (endOnA ? a : b);
     }
     frmMain& form() { return app.form(); }
     // A click with the mouse on a node's row, as the person makes it.
     void click(const QString& key)
     {
         QTreeWidget* tree = form().tvFiles;
-        QTreeWidgetItem* node = form().treeNode(key);
+        QTreeWidgetItem* node = modMain::TreeNode(*form().tvFiles, key);
         QVERIFY(node);
         QVERIFY(tree->isVisible());
         tree->scrollToItem(node);
@@ -57,7 +58,7 @@ struct TwoDocuments
     }
     void type(const QString& text) { QTest::keyClicks(form().rtfMain->editorWidget(), text); }
     QByteArray text() { return form().rtfMain->TextBytes(); }
-    QString selectedKey() { return form().tvFiles->currentItem()->data(0, frmMain::KeyRole).toString(); }
+    QString selectedKey() { return form().tvFiles->currentItem()->data(0, modMain::TreeKeyRole).toString(); }
 };
 
 inline QString logText()

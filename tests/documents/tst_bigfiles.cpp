@@ -3,7 +3,7 @@
 #include "documents/DocumentFiles.h"
 #include "documents/DocumentIO.h"
 #include "settings/ShowMessage.h"
-#include "ui/EditorPane.h"
+#include "editor/EditorPane.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -78,12 +78,12 @@ void tst_BigFiles::piecesJoinExactly()
     RunningApp app;
     QVERIFY(app.start(app.folder.write("first.txt", "old text")));
     const QString path = app.folder.write("big.txt", bytes);
-    QVERIFY(modMain::LoadDocument(app.form(), path));
+    QVERIFY(modMain::LoadDocument(app.form(), app.form().document(), path));
     EditorPane& editor = *app.form().rtfMain;
     QCOMPARE(editor.TextBytes(), bytes);
     QCOMPARE(editor.LineCount(), 3);
     QVERIFY(!editor.IsModified());
-    QCOMPARE(app.form().CurrentFile, path);
+    QCOMPARE(app.form().document().Path(), path);
     QVERIFY(app.form().windowTitle().contains(QStringLiteral("big.txt")));
     // Positions count the é as one character; Enter inserts the file's CR LF.
     const int end = editor.TextLength();
@@ -104,12 +104,12 @@ void tst_BigFiles::hugeFileAsksFirst()
     QVERIFY(!huge.isEmpty());
 
     app.messages.answer(modMain::vbNo);
-    QVERIFY(!modMain::LoadDocument(app.form(), huge));
+    QVERIFY(!modMain::LoadDocument(app.form(), app.form().document(), huge));
     QCOMPARE(app.messages.shown().size(), 1);
     QVERIFY(app.messages.prompts().first().contains(QStringLiteral("Open it anyway?")));
     QCOMPARE(app.messages.shown().first().style, short(modMain::vbYesNo + modMain::vbQuestion));
     QCOMPARE(app.form().rtfMain->TextBytes(), QByteArray("old text"));
-    QCOMPARE(app.form().CurrentFile, first);
+    QCOMPARE(app.form().document().Path(), first);
     QCOMPARE(app.form().windowTitle(), caption);
 }
 
@@ -124,7 +124,7 @@ void tst_BigFiles::hugeFileOnTheCommandLine()
     QVERIFY(app.start(huge));
     QCOMPARE(app.messages.shown().size(), 1);
     QVERIFY(app.messages.prompts().first().contains(QStringLiteral("Open it anyway?")));
-    QVERIFY(modMain::IsUntitledPath(app.form().CurrentFile));
+    QVERIFY(modMain::IsUntitledPath(app.form().document().Path()));
     QVERIFY(app.form().rtfMain->TextBytes().isEmpty());
 }
 
@@ -145,12 +145,12 @@ void tst_BigFiles::failedReadKeepsTheDocumentShown()
     editor.SetSelText(QStringLiteral("!"));
     const QString caption = app.form().windowTitle();
 
-    QVERIFY(!modMain::LoadDocument(app.form(), unreadable));
+    QVERIFY(!modMain::LoadDocument(app.form(), app.form().document(), unreadable));
     QCOMPARE(app.messages.shown().size(), 1);
     QVERIFY(app.messages.prompts().first().contains(QStringLiteral("could not open the file")));
     QCOMPARE(editor.TextBytes(), QByteArray("old\r\ntext!"));
     QVERIFY(editor.IsModified());
-    QCOMPARE(app.form().CurrentFile, first);
+    QCOMPARE(app.form().document().Path(), first);
     QCOMPARE(app.form().windowTitle(), caption);
     // The document shown before is still the one edited, with its line end and its history.
     QTest::keyClick(editor.editorWidget(), Qt::Key_Return);
@@ -206,11 +206,11 @@ void tst_BigFiles::fileThatReportsNoSize()
         QSKIP("needs a file that reports no size");
     RunningApp app;
     QVERIFY(app.start(app.folder.write("first.txt", "old text")));
-    QVERIFY(modMain::LoadDocument(app.form(), path));
+    QVERIFY(modMain::LoadDocument(app.form(), app.form().document(), path));
     const QByteArray text = app.form().rtfMain->TextBytes();
     QVERIFY(text.startsWith("Name:"));
     QVERIFY(text.contains("\nPid:"));
-    QCOMPARE(app.form().CurrentFile, path);
+    QCOMPARE(app.form().document().Path(), path);
 }
 
 void tst_BigFiles::bigTextIsHeldOnHugePages()

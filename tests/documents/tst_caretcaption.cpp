@@ -1,6 +1,6 @@
 #include "RunningApp.h"
 
-#include "ui/EditorPane.h"
+#include "editor/EditorPane.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -1,4 +1,5 @@
 #include "TwoDocuments.h"
+#include "documents/FileTree.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -33,11 +34,11 @@ void tst_CloseAll::closeAllLeavesOnlyTheRoot()
     QCOMPARE(tree->topLevelItemCount(), 1);
     QTreeWidgetItem* root = tree->topLevelItem(0);
     QCOMPARE(root->text(0), QStringLiteral("Pyx_Dudor"));
-    QCOMPARE(root->data(0, frmMain::KeyRole).toString(), QStringLiteral("ROOT"));
+    QCOMPARE(root->data(0, modMain::TreeKeyRole).toString(), QStringLiteral("ROOT"));
     QCOMPARE(root->childCount(), 0);
     QVERIFY(!root->isExpanded());
     QCOMPARE(docs.form().rtfMain->TextLength(), 0);
-    QVERIFY(docs.form().CurrentFile.isEmpty());
+    QVERIFY(docs.form().document().Path().isEmpty());
     QCOMPARE(docs.form().windowTitle(), kNoDocumentCaption);
     QVERIFY(docs.form().SkipExitPrompt);
     QVERIFY(docs.app.messages.shown().isEmpty());
@@ -55,7 +56,7 @@ void tst_CloseAll::closeAllWithoutCurrentDocumentDoesNothing()
     frmMain& form = docs.form();
     form.menuItem("mnuCloseAll")->trigger();
     // A node added while no document is current must survive a second Close All.
-    form.AddFileToTree("b.txt", docs.b);
+    modMain::AddFileToTree(*form.tvFiles, "b.txt", docs.b);
     QTreeWidgetItem* root = form.tvFiles->topLevelItem(0);
     root->setExpanded(true);
     form.SkipExitPrompt = false;
@@ -107,7 +108,7 @@ void tst_CloseAll::closeAllAsksAboutUnsavedEdits()
     } else {
         QCOMPARE(docs.form().tvFiles->topLevelItem(0)->childCount(), 2);
         QCOMPARE(docs.text(), QByteArray("XYalpha\n"));
-        QCOMPARE(docs.form().CurrentFile, docs.a);
+        QCOMPARE(docs.form().document().Path(), docs.a);
     }
 }
 
@@ -125,7 +126,7 @@ void tst_CloseAll::rightClickMenuHidesExitItems()
     QVERIFY(docs.startWithBoth());
     frmMain& form = docs.form();
     QTreeWidgetItem* root = form.tvFiles->topLevelItem(0);
-    form.tvFiles->setCurrentItem(rootSelected ? root : form.treeNode(docs.b));
+    form.tvFiles->setCurrentItem(rootSelected ? root : modMain::TreeNode(*form.tvFiles, docs.b));
 
     // Whatever pops up is looked at, then closed, by a timer running inside the menu's own loop.
     QWidget* popup = nullptr;
@@ -155,7 +156,7 @@ void tst_CloseAll::rightClickMenuHidesExitItems()
     QVERIFY(form.menuItem("mnuExit")->isVisible());
     QVERIFY(form.menuItem("mnuExitSave")->isVisible());
     QVERIFY(form.menuItem("mnuSep14")->isVisible());
-    QCOMPARE(form.tvFiles->currentItem(), rootSelected ? root : form.treeNode(docs.b));
+    QCOMPARE(form.tvFiles->currentItem(), rootSelected ? root : modMain::TreeNode(*form.tvFiles, docs.b));
 }
 
 QTEST_MAIN(tst_CloseAll)

@@ -1,6 +1,6 @@
 #include "TestApp.h"
 
-#include "app/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "documents/DocumentFiles.h"
 #include "settings/modSettings.h"
 

@@ -53,7 +53,7 @@ void typeText(FileSession& s, const QString& text)
 void openFile(FileSession& s, const QString& path)
 {
     s.open(path);
-    QCOMPARE(s.form().CurrentFile, path);
+    QCOMPARE(s.form().document().Path(), path);
     s.app.messages.clear();
 }
 

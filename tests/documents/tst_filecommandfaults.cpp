@@ -89,10 +89,10 @@ void tst_FileCommandFaults::closeNeverDropsUnsavedEdits()
     const QString a = s.document("a.txt", "alpha");
     QVERIFY(s.app.start());
     frmMain& form = s.form();
-    const QString first = form.CurrentFile;
+    const QString first = form.document().Path();
     if (!untitled)
         s.open(a);
-    const QString doc = form.CurrentFile;
+    const QString doc = form.document().Path();
     const QStringList nodes = s.nodeKeys();
     s.type("x");
     if (saveFails && !untitled)
@@ -104,13 +104,13 @@ void tst_FileCommandFaults::closeNeverDropsUnsavedEdits()
     QCOMPARE(s.app.messages.prompts().first(), kSaveWork);
     QCOMPARE(TempAppFolder::read(doc), fileAfter);
     if (saveFails) {
-        QCOMPARE(form.CurrentFile, doc);
+        QCOMPARE(form.document().Path(), doc);
         QCOMPARE(s.nodeKeys(), nodes);
         QCOMPARE(s.text(), untitled ? QByteArray("x") : QByteArray("xalpha"));
         QVERIFY(form.rtfMain->IsModified());
     } else {
         QCOMPARE(s.nodeKeys(), QStringList{first});
-        QCOMPARE(form.CurrentFile, first);
+        QCOMPARE(form.document().Path(), first);
     }
 }
 
@@ -129,20 +129,20 @@ void tst_FileCommandFaults::closeActsOnCurrentDocumentsNode()
     const QString b = s.document("b.txt", "beta");
     QVERIFY(s.app.start());
     frmMain& form = s.form();
-    const QString untitled = form.CurrentFile;
+    const QString untitled = form.document().Path();
     s.open(a);
     s.open(b);
     if (openedAgain)
         s.open(a);
     else
-        form.tvFiles->setCurrentItem(form.treeNode(a));
-    const QString current = form.CurrentFile;
+        form.tvFiles->setCurrentItem(modMain::TreeNode(*form.tvFiles, a));
+    const QString current = form.document().Path();
     const QString other = current == a ? b : a;
     QCOMPARE(s.selectedKey(), other);
 
     s.trigger("mnuClose");
     QCOMPARE(s.nodeKeys(), (QStringList{untitled, other}));
-    QCOMPARE(form.CurrentFile, other);
+    QCOMPARE(form.document().Path(), other);
     QCOMPARE(s.text(), TempAppFolder::read(other));
     QCOMPARE(s.selectedKey(), other);
 }
@@ -154,20 +154,20 @@ void tst_FileCommandFaults::closeOfBackupLoadedForMissingFileRemovesItsNode()
     const QString b = s.document("b.txt", "beta");
     QVERIFY(s.app.start());
     frmMain& form = s.form();
-    const QString untitled = form.CurrentFile;
+    const QString untitled = form.document().Path();
     s.open(a);
     s.open(b);
     QVERIFY(QFile::remove(a));
     // A click on a's node: its file is gone, and Yes loads its backup copy instead.
     s.answer(modMain::vbYes);
-    form.tvFiles->setCurrentItem(form.treeNode(a));
-    modMain::SwitchToNode(form, form.treeNode(a));
-    QCOMPARE(form.CurrentFile, AppPaths::InDocumentFolder("a.txt.pyxn"));
+    form.tvFiles->setCurrentItem(modMain::TreeNode(*form.tvFiles, a));
+    modMain::SwitchToNode(form, modMain::TreeNode(*form.tvFiles, a));
+    QCOMPARE(form.document().Path(), AppPaths::InDocumentFolder("a.txt.pyxn"));
     s.app.messages.clear();
 
     s.trigger("mnuClose");
     QCOMPARE(s.nodeKeys(), (QStringList{untitled, b}));
-    QCOMPARE(form.CurrentFile, b);
+    QCOMPARE(form.document().Path(), b);
     QCOMPARE(s.text(), QByteArray("beta"));
     QVERIFY(s.app.messages.shown().isEmpty());
 }
@@ -208,7 +208,7 @@ void tst_FileCommandFaults::failedWriteLeavesOldFileAndText()
     const QMap<QString, QByteArray> before = snapshot(docs);
     const QStringList nodes = s.nodeKeys();
     const QStringList recent = s.recentFiles();
-    const QString lastBackup = form.LastBackupPath;
+    const QString lastBackup = form.document().BackupPath();
     const QString caption = form.windowTitle();
     s.answer(modMain::vbYes);
     if (!target.isEmpty())
@@ -218,11 +218,11 @@ void tst_FileCommandFaults::failedWriteLeavesOldFileAndText()
     QCOMPARE(snapshot(docs), before);
     QCOMPARE(s.text(), QByteArray("xalpha"));
     QVERIFY(form.rtfMain->IsModified());
-    QCOMPARE(form.CurrentFile, a);
+    QCOMPARE(form.document().Path(), a);
     QCOMPARE(s.nodeKeys(), nodes);
     QCOMPARE(s.selectedKey(), a);
     QCOMPARE(s.recentFiles(), recent);
-    QCOMPARE(form.LastBackupPath, lastBackup);
+    QCOMPARE(form.document().BackupPath(), lastBackup);
     QCOMPARE(form.windowTitle(), caption);
 
     const modMain::MessageRequest& report = s.app.messages.shown().last();
@@ -281,7 +281,7 @@ void tst_FileCommandFaults::failedReadChangesNothing()
     s.type("x");
     const QStringList nodes = s.nodeKeys();
     const QStringList recent = s.recentFiles();
-    const QString lastBackup = form.LastBackupPath;
+    const QString lastBackup = form.document().BackupPath();
     const QString caption = form.windowTitle();
     const QString lof = s.app.setting("MRU", "LOF");
     s.app.messages.clear();
@@ -296,11 +296,11 @@ void tst_FileCommandFaults::failedReadChangesNothing()
     QVERIFY(FileSession::log().contains("could not open the file"));
     QCOMPARE(s.text(), QByteArray("xalpha"));
     QVERIFY(form.rtfMain->IsModified());
-    QCOMPARE(form.CurrentFile, a);
+    QCOMPARE(form.document().Path(), a);
     QCOMPARE(s.nodeKeys(), nodes);
     QCOMPARE(s.selectedKey(), a);
     QCOMPARE(s.recentFiles(), recent);
-    QCOMPARE(form.LastBackupPath, lastBackup);
+    QCOMPARE(form.document().BackupPath(), lastBackup);
     QCOMPARE(s.app.setting("MRU", "LOF"), lof);
     QCOMPARE(form.windowTitle(), caption);
 }

@@ -40,11 +40,11 @@ void tst_FileCommands::severalDocumentsFromOpenToLastClose()
     const QString c = s.app.folder.file("docs/c.txt");
     QVERIFY(s.app.start());
     frmMain& form = s.form();
-    const QString untitled = form.CurrentFile;
+    const QString untitled = form.document().Path();
 
     s.open(a);
     QVERIFY(s.app.messages.shown().isEmpty()); // an empty editor asks nothing
-    QCOMPARE(form.CurrentFile, a);
+    QCOMPARE(form.document().Path(), a);
     QCOMPARE(s.text(), QByteArray("alpha\n"));
     QCOMPARE(form.windowTitle(), QStringLiteral("Pyx Dudor [ a.txt ] Lines: 2 | Col: 0 | Current Line: 1"));
     QCOMPARE(s.nodeKeys(), (QStringList{untitled, a}));
@@ -55,7 +55,7 @@ void tst_FileCommands::severalDocumentsFromOpenToLastClose()
     s.open(b);
     QCOMPARE(s.app.messages.prompts(), QStringList{kSaveWork});
     QCOMPARE(TempAppFolder::read(a), QByteArray("new alpha\n"));
-    QCOMPARE(form.CurrentFile, b);
+    QCOMPARE(form.document().Path(), b);
     QCOMPARE(s.text(), QByteArray("beta"));
     QCOMPARE(s.nodeKeys(), (QStringList{untitled, a, b}));
     QCOMPARE(s.selectedKey(), b);
@@ -69,7 +69,7 @@ void tst_FileCommands::severalDocumentsFromOpenToLastClose()
     s.trigger("mnuSaveAs");
     QCOMPARE(s.dialogs.requests.last().fileName, b); // the dialog starts from its last choice
     QCOMPARE(TempAppFolder::read(c), QByteArray("beta two"));
-    QCOMPARE(form.CurrentFile, c);
+    QCOMPARE(form.document().Path(), c);
     QCOMPARE(form.windowTitle(), QStringLiteral("Pyx Dudor [ c.txt ] Lines: 1 | Col: 8 | Current Line: 1"));
     QCOMPARE(s.nodeKeys(), (QStringList{untitled, a, b, c}));
     QCOMPARE(s.selectedKey(), c);
@@ -82,13 +82,13 @@ void tst_FileCommands::severalDocumentsFromOpenToLastClose()
     // Each Close loads the document that the tree selects next; saved documents ask nothing.
     s.trigger("mnuClose");
     QCOMPARE(s.nodeKeys(), (QStringList{untitled, a, b}));
-    QCOMPARE(form.CurrentFile, b);
+    QCOMPARE(form.document().Path(), b);
     QCOMPARE(s.text(), QByteArray("beta two"));
     s.trigger("mnuClose");
-    QCOMPARE(form.CurrentFile, a);
+    QCOMPARE(form.document().Path(), a);
     QCOMPARE(s.text(), QByteArray("new alpha\n"));
     s.trigger("mnuClose");
-    QCOMPARE(form.CurrentFile, untitled);
+    QCOMPARE(form.document().Path(), untitled);
     QCOMPARE(s.app.messages.shown().size(), 1);
 
     // The untitled document never had a backup copy, so its Close asks.
@@ -97,7 +97,7 @@ void tst_FileCommands::severalDocumentsFromOpenToLastClose()
     QCOMPARE(s.app.messages.prompts().last(), kSaveWork);
     QVERIFY(s.nodeKeys().isEmpty());
     QCOMPARE(s.selectedKey(), QStringLiteral("ROOT"));
-    QVERIFY(form.CurrentFile.isEmpty());
+    QVERIFY(form.document().Path().isEmpty());
     QVERIFY(s.text().isEmpty());
     QCOMPARE(form.windowTitle(), QStringLiteral("Pyx Dudor [ No document loaded ] Lines: 1 | X: 0 | Y: 1"));
 
@@ -221,7 +221,7 @@ void tst_FileCommands::newDocument()
     const QString a = s.document("a.txt", content);
     QVERIFY(s.app.start());
     frmMain& form = s.form();
-    const QString startUntitled = form.CurrentFile;
+    const QString startUntitled = form.document().Path();
     s.open(a);
     if (!content.isEmpty())
         s.type("x");
@@ -235,12 +235,12 @@ void tst_FileCommands::newDocument()
     if (answer == modMain::vbYes) {
         QCOMPARE(TempAppFolder::read(a), "x" + content);
         QCOMPARE(s.text(), "x" + content);
-        QCOMPARE(form.CurrentFile, a);
+        QCOMPARE(form.document().Path(), a);
         QCOMPARE(s.nodeKeys(), (QStringList{startUntitled, a}));
         QCOMPARE(FileSession::documentFolder().size(), resFiles.size());
         return;
     }
-    const QString created = form.CurrentFile;
+    const QString created = form.document().Path();
     QVERIFY(modMain::IsUntitledPath(created));
     QCOMPARE(QFileInfo(created).absolutePath(), AppPaths::DocumentFolder());
     QVERIFY(!resFiles.contains(modMain::GetFileName(created)));
@@ -277,11 +277,11 @@ void tst_FileCommands::clear()
     if (answer == modMain::vbYes) {
         QCOMPARE(s.text(), QByteArray("alpha"));
         QCOMPARE(TempAppFolder::read(c), QByteArray("alpha"));
-        QCOMPARE(form.CurrentFile, c);
+        QCOMPARE(form.document().Path(), c);
         return;
     }
     QVERIFY(s.text().isEmpty());
-    QCOMPARE(form.CurrentFile, a);
+    QCOMPARE(form.document().Path(), a);
     QCOMPARE(s.dialogs.requests.size(), 1); // the Open dialog only
     s.trigger("nnuSave");
     QCOMPARE(TempAppFolder::read(a), QByteArray());
@@ -294,7 +294,7 @@ void tst_FileCommands::openOfFileAlreadyInTree()
     const QString b = s.document("b.txt", "beta");
     QVERIFY(s.app.start());
     frmMain& form = s.form();
-    const QString untitled = form.CurrentFile;
+    const QString untitled = form.document().Path();
     s.open(a);
     s.open(b);
     s.app.messages.clear();
@@ -312,7 +312,7 @@ void tst_FileCommands::openOfFileAlreadyInTree()
     QVERIFY(report.logged);
     QVERIFY(FileSession::log().contains("Error: PYXN002"));
     QCOMPARE(s.nodeKeys(), (QStringList{untitled, a, b}));
-    QCOMPARE(form.CurrentFile, a);
+    QCOMPARE(form.document().Path(), a);
     QCOMPARE(s.text(), QByteArray("alpha"));
     QCOMPARE(form.windowTitle(), QStringLiteral("Pyx Dudor [ a.txt ] Lines: 1 | Col: 0 | Current Line: 1"));
     QCOMPARE(s.selectedKey(), b);
@@ -347,7 +347,7 @@ void tst_FileCommands::cancelAtSaveQuestionChangesNothing()
     s.open(other);
     s.form().menuItem("mnuClose")->trigger();
     s.open(a);
-    QCOMPARE(s.form().CurrentFile, a);
+    QCOMPARE(s.form().document().Path(), a);
     s.type("typed ");
     const QByteArray typed = s.text();
     const QStringList nodes = s.nodeKeys();
@@ -368,7 +368,7 @@ void tst_FileCommands::cancelAtSaveQuestionChangesNothing()
     QVERIFY(s.form().isVisible());
     QCOMPARE(s.text(), typed);
     QVERIFY(s.form().rtfMain->IsModified());
-    QCOMPARE(s.form().CurrentFile, a);
+    QCOMPARE(s.form().document().Path(), a);
     QCOMPARE(s.nodeKeys(), nodes);
     QCOMPARE(s.form().windowTitle(), caption);
     QCOMPARE(TempAppFolder::read(a), QByteArray("alpha\n"));

@@ -42,14 +42,14 @@ void tst_FileDrop::droppedFileIsInsertedExactlyAtTheCaret()
     const QString first = s.document("first.txt", kTricky);
     const QString second = s.document("second.txt", "second file");
     QVERIFY(s.app.start());
-    const QString untitled = s.form().CurrentFile;
+    const QString untitled = s.form().document().Path();
     s.form().rtfMain->SetTextBytes("XY");
     s.form().rtfMain->SetSelStart(1);
 
     dropFiles(s.form(), {first, second});
     const QByteArray merged = "X" + kTricky + "Y";
     QCOMPARE(s.text(), merged);
-    QCOMPARE(s.form().CurrentFile, first);
+    QCOMPARE(s.form().document().Path(), first);
     QCOMPARE(s.nodeKeys(), (QStringList{untitled, first}));
     QCOMPARE(s.selectedKey(), first);
     QVERIFY(s.form().windowTitle().startsWith("Pyx Dudor [ first.txt ] Lines: 6 "));
@@ -66,7 +66,7 @@ void tst_FileDrop::droppedFolderIsReported()
     FileSession s;
     const QString folder = QFileInfo(s.document("folder/inside.txt", "inside")).absolutePath();
     QVERIFY(s.app.start());
-    const QString untitled = s.form().CurrentFile;
+    const QString untitled = s.form().document().Path();
     s.form().rtfMain->SetTextBytes("kept");
 
     dropFiles(s.form(), {folder});
@@ -78,7 +78,7 @@ void tst_FileDrop::droppedFolderIsReported()
     QCOMPARE(s.app.messages.shown().first().style, 48);
     QVERIFY(FileSession::log().contains("An unknown error has occured"));
     QCOMPARE(s.text(), QByteArray("kept"));
-    QCOMPARE(s.form().CurrentFile, untitled);
+    QCOMPARE(s.form().document().Path(), untitled);
     QCOMPARE(s.nodeKeys(), QStringList{untitled});
 }
 

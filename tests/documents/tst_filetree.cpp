@@ -1,4 +1,5 @@
 #include "TwoDocuments.h"
+#include "documents/FileTree.h"
 
 #include "settings/modSettings.h"
 
@@ -43,7 +44,7 @@ void tst_FileTree::switchWritesTheDocumentBeingLeft()
     docs.click(docs.b);
     QCOMPARE(TempAppFolder::read(docs.a), QByteArray("XYalpha\n"));
     QCOMPARE(docs.text(), QByteArray("bravo\n"));
-    QCOMPARE(docs.form().CurrentFile, docs.b);
+    QCOMPARE(docs.form().document().Path(), docs.b);
     QCOMPARE(docs.selectedKey(), docs.b);
     QCOMPARE(docs.form().rtfMain->SelStart(), 0);
     QCOMPARE(docs.form().windowTitle(),
@@ -77,7 +78,7 @@ void tst_FileTree::clickOnCurrentNodeOrRootWritesNothing()
     QCOMPARE(TempAppFolder::read(docs.b), QByteArray("bravo\n"));
     QCOMPARE(docs.text(), QByteArray("XYalpha\n"));
     QVERIFY(docs.form().rtfMain->IsModified());
-    QCOMPARE(docs.form().CurrentFile, docs.a);
+    QCOMPARE(docs.form().document().Path(), docs.a);
     QVERIFY(docs.app.messages.shown().isEmpty());
 }
 
@@ -132,14 +133,14 @@ void tst_FileTree::nodeWhoseFileIsGone()
 
     if (loadsBackup) {
         // The node keeps the missing file's key; the backup copy is the document now.
-        QVERIFY(docs.form().treeNode(docs.a));
-        QCOMPARE(docs.form().CurrentFile, backupPath);
+        QVERIFY(modMain::TreeNode(*docs.form().tvFiles, docs.a));
+        QCOMPARE(docs.form().document().Path(), backupPath);
         QCOMPARE(docs.text(), QByteArray("alpha from the backup\n"));
         QCOMPARE(TempAppFolder::read(c), QByteArray("XYcharlie\n"));
         QCOMPARE(docs.selectedKey(), docs.a);
     } else {
-        QVERIFY(!docs.form().treeNode(docs.a));
-        QCOMPARE(docs.form().CurrentFile, c);
+        QVERIFY(!modMain::TreeNode(*docs.form().tvFiles, docs.a));
+        QCOMPARE(docs.form().document().Path(), c);
         QCOMPARE(docs.text(), QByteArray("XYcharlie\n"));
         QCOMPARE(TempAppFolder::read(c), QByteArray("charlie\n"));
         // The current document's node is the selected one again.
@@ -172,7 +173,7 @@ void tst_FileTree::failedWriteOfDocumentBeingLeftDoesNotSwitch()
     }
 
     docs.click(docs.b);
-    QCOMPARE(docs.form().CurrentFile, docs.a);
+    QCOMPARE(docs.form().document().Path(), docs.a);
     QCOMPARE(docs.text(), QByteArray("XYalpha\n"));
     QVERIFY(docs.form().rtfMain->IsModified());
     QCOMPARE(docs.selectedKey(), docs.a);
@@ -197,14 +198,14 @@ void tst_FileTree::fileWhoseNameStartsWithDotSwitchesLikeAnyOther()
     QVERIFY(docs.app.start(docs.a));
     docs.chosen << hidden;
     docs.form().menuItem(QStringLiteral("mnuOpen"))->trigger();
-    QCOMPARE(docs.form().CurrentFile, hidden);
+    QCOMPARE(docs.form().document().Path(), hidden);
     docs.app.messages.clear();
 
     docs.click(docs.a);
     docs.click(hidden);
-    QCOMPARE(docs.form().CurrentFile, hidden);
+    QCOMPARE(docs.form().document().Path(), hidden);
     QCOMPARE(docs.text(), QByteArray("dot file\n"));
-    QVERIFY(docs.form().treeNode(hidden));
+    QVERIFY(modMain::TreeNode(*docs.form().tvFiles, hidden));
     QVERIFY2(docs.app.messages.shown().isEmpty(), qPrintable(docs.app.messages.prompts().join(" / ")));
 }
 

@@ -263,7 +263,7 @@ void tst_Journal::leftJournalAtStart()
     const bool recovered = left == "journal";
     QCOMPARE(form.rtfMain->IsModified(), recovered);
     if (recovered) {
-        QCOMPARE(form.CurrentFile, doc);
+        QCOMPARE(form.document().Path(), doc);
         QCOMPARE(s.selectedKey(), doc);
         QCOMPARE(form.document().JournalPath(), journalPath);
     }

@@ -1,6 +1,7 @@
 #include "FileSession.h"
+#include "documents/FileTree.h"
 
-#include "app/Shell.h"
+#include "platform/Shell.h"
 #include "documents/DocumentFiles.h"
 #include "documents/OtherFileCommands.h"
 #include "documents/PrintDocument.h"
@@ -81,7 +82,7 @@ void tst_OtherFileCommands::reOpenOriginalRestoresTheBackupExactly()
     QCOMPARE(s.app.messages.shown().first().style, 36);
     QCOMPARE(s.text(), kTricky);
     QCOMPARE(s.form().rtfMain->SelStart(), 0);
-    QCOMPARE(s.form().CurrentFile, a);
+    QCOMPARE(s.form().document().Path(), a);
     QCOMPARE(TempAppFolder::read(a), kTricky);
 }
 
@@ -111,7 +112,7 @@ void tst_OtherFileCommands::reOpenOriginalMessages()
     if (backup != "none")
         s.open(s.document("a.txt", "alpha"));
     if (backup == "missing")
-        QVERIFY(QFile::remove(s.form().LastBackupPath));
+        QVERIFY(QFile::remove(s.form().document().BackupPath()));
     s.form().rtfMain->SetTextBytes("in the editor");
     s.app.messages.clear();
 
@@ -120,7 +121,7 @@ void tst_OtherFileCommands::reOpenOriginalMessages()
     QCOMPARE(s.text(), QByteArray("in the editor"));
     QStringList expected{"Are you sure you wish to restore the original file?"};
     if (!message.isEmpty())
-        expected << QString(message).replace("%1", s.form().LastBackupPath);
+        expected << QString(message).replace("%1", s.form().document().BackupPath());
     QCOMPARE(s.app.messages.prompts(), expected);
     if (message.isEmpty())
         return;
@@ -136,12 +137,12 @@ void tst_OtherFileCommands::clearBackupsSparesOpenDocuments()
     const QString closedUntitled = s.app.folder.write("Res_/untitled_010120-101010.pyxn", "closed");
     const QString recovery = s.app.folder.write("Res_/bu_.tmp", "recovery");
     QVERIFY(s.app.start());
-    const QString untitled = s.form().CurrentFile;
+    const QString untitled = s.form().document().Path();
     s.type("untitled text");
     const QString a = s.document("a.txt", "alpha");
     s.answer(modMain::vbNo); // Open's question about the untitled text
     s.open(a);
-    const QString backup = s.form().LastBackupPath;
+    const QString backup = s.form().document().BackupPath();
     QVERIFY(QFileInfo::exists(backup));
     s.app.messages.clear();
 
@@ -164,8 +165,8 @@ void tst_OtherFileCommands::clearBackupsSparesOpenDocuments()
 
     // The open untitled document still loads from its node, without a question.
     s.app.messages.clear();
-    Q_EMIT s.form().tvFiles->itemClicked(s.form().treeNode(untitled), 0);
-    QCOMPARE(s.form().CurrentFile, untitled);
+    Q_EMIT s.form().tvFiles->itemClicked(modMain::TreeNode(*s.form().tvFiles, untitled), 0);
+    QCOMPARE(s.form().document().Path(), untitled);
     QVERIFY(s.app.messages.shown().isEmpty());
 }
 

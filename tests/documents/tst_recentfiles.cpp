@@ -1,8 +1,8 @@
 #include "RunningApp.h"
 
-#include "app/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "ui/CommonDialog.h"
-#include "ui/EditorPane.h"
+#include "editor/EditorPane.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -133,7 +133,7 @@ void tst_RecentFiles::listedDocumentKeepsItsPlace()
 
     // Choosing the oldest entry loads it without moving it.
     s.item(3)->trigger();
-    QCOMPARE(s.form().CurrentFile, a);
+    QCOMPARE(s.form().document().Path(), a);
     QCOMPARE(s.form().rtfMain->TextBytes(), QByteArray("alpha\n"));
     QCOMPARE(s.form().windowTitle(),
              QStringLiteral("Pyx Dudor [ a.txt ] Lines: 2 | Col: 0 | Current Line: 1"));
@@ -159,7 +159,7 @@ void tst_RecentFiles::sameFileNameInTwoFolders()
     QCOMPARE(s.paths(), (QStringList{second, first}));
 
     s.item(2)->trigger();
-    QCOMPARE(s.form().CurrentFile, first);
+    QCOMPARE(s.form().document().Path(), first);
     QCOMPARE(s.form().rtfMain->TextBytes(), QByteArray("first\n"));
 }
 
@@ -181,7 +181,7 @@ void tst_RecentFiles::entryWhoseFileIsGone()
     QVERIFY(!s.app.messages.shown().first().logged);
     QCOMPARE(s.paths(), (QStringList{b, a}));
     QCOMPARE(s.stored(), (QStringList{b, a, kAbsent, kAbsent, kAbsent}));
-    QCOMPARE(s.form().CurrentFile, b);
+    QCOMPARE(s.form().document().Path(), b);
     QCOMPARE(s.form().rtfMain->TextBytes(), QByteArray("bravo\n"));
     QCOMPARE(s.form().windowTitle(), caption);
 }
@@ -211,7 +211,7 @@ void tst_RecentFiles::entryWithUnsavedEditsAsksFirst()
     QCOMPARE(s.app.messages.prompts(), QStringList("Would you like to save your work first?"));
     QCOMPARE(s.app.messages.shown().first().style, 35);
     QCOMPARE(TempAppFolder::read(b), leftFile);
-    QCOMPARE(s.form().CurrentFile, a);
+    QCOMPARE(s.form().document().Path(), a);
     QCOMPARE(s.form().rtfMain->TextBytes(), QByteArray("alpha\n"));
     QVERIFY(!s.form().rtfMain->IsModified());
     QCOMPARE(s.paths(), (QStringList{b, a}));
@@ -251,7 +251,7 @@ void tst_RecentFiles::brokenSectionDoesNotStopTheProgram()
     s.app.messages.clear();
     const QString other = s.document("other.txt", "other\n");
     s.open(other);
-    QCOMPARE(s.form().CurrentFile, other);
+    QCOMPARE(s.form().document().Path(), other);
     QCOMPARE(s.form().rtfMain->TextBytes(), QByteArray("other\n"));
     QVERIFY(s.app.messages.prompts().join('\n').contains(QStringLiteral("Error number: 1002")));
 }

@@ -35,11 +35,11 @@ void tst_SavingDocuments::saveOfUntitledGoesToSaveAsAndCancelChangesNothing()
     if (!doc.isEmpty())
         s.open(doc);
     s.type("keep me ");
-    const QString current = form.CurrentFile;
+    const QString current = form.document().Path();
     const QByteArray onDisk = TempAppFolder::read(current);
     const QStringList nodes = s.nodeKeys();
     const QStringList recent = s.recentFiles();
-    const QString lastBackup = form.LastBackupPath;
+    const QString lastBackup = form.document().BackupPath();
     const QStringList resFiles = FileSession::documentFolder();
     const int dialogsBefore = s.dialogs.requests.size();
 
@@ -47,13 +47,13 @@ void tst_SavingDocuments::saveOfUntitledGoesToSaveAsAndCancelChangesNothing()
     s.trigger("nnuSave");
     QCOMPARE(s.dialogs.requests.size(), dialogsBefore + 1);
     QCOMPARE(s.dialogs.requests.last().title, QStringLiteral("Save File As"));
-    QCOMPARE(form.CurrentFile, current);
+    QCOMPARE(form.document().Path(), current);
     QCOMPARE(TempAppFolder::read(current), onDisk);
     QVERIFY(s.text().startsWith("keep me "));
     QVERIFY(form.rtfMain->IsModified());
     QCOMPARE(s.nodeKeys(), nodes);
     QCOMPARE(s.recentFiles(), recent);
-    QCOMPARE(form.LastBackupPath, lastBackup);
+    QCOMPARE(form.document().BackupPath(), lastBackup);
     QCOMPARE(FileSession::documentFolder(), resFiles);
     QVERIFY(s.app.messages.shown().isEmpty());
 }
@@ -87,10 +87,10 @@ void tst_SavingDocuments::saveDropsDoubledPyxnFromTarget()
     QCOMPARE(TempAppFolder::read(written), QByteArray("new old"));
     if (written != doc)
         QCOMPARE(TempAppFolder::read(doc), QByteArray("old"));
-    QCOMPARE(s.form().CurrentFile, doc);
+    QCOMPARE(s.form().document().Path(), doc);
     // The backup copy is taken of the current path, not of the target.
     const QString backup = AppPaths::InDocumentFolder(name + ".pyxn");
-    QCOMPARE(s.form().LastBackupPath, backup);
+    QCOMPARE(s.form().document().BackupPath(), backup);
     QCOMPARE(TempAppFolder::read(backup), TempAppFolder::read(doc));
     QCOMPARE(s.recentFiles().first(), doc);
 }
@@ -123,7 +123,7 @@ void tst_SavingDocuments::openAndSaveKeepBytes()
     QCOMPARE(TempAppFolder::read(doc), bytes + "z");
     s.trigger("nnuSave");
     QCOMPARE(TempAppFolder::read(doc), bytes + "z");
-    QCOMPARE(TempAppFolder::read(s.form().LastBackupPath), bytes + "z");
+    QCOMPARE(TempAppFolder::read(s.form().document().BackupPath()), bytes + "z");
 }
 
 void tst_SavingDocuments::backupsAndRecentFilesFollowOpenAndSave()
@@ -134,27 +134,27 @@ void tst_SavingDocuments::backupsAndRecentFilesFollowOpenAndSave()
     const QString c = s.app.folder.file("docs/c.txt");
     QVERIFY(s.app.start());
     frmMain& form = s.form();
-    QVERIFY(form.LastBackupPath.isEmpty());
+    QVERIFY(form.document().BackupPath().isEmpty());
 
     s.open(a);
     const QString backupA = AppPaths::InDocumentFolder("a.txt.pyxn");
     QCOMPARE(TempAppFolder::read(backupA), QByteArray("alpha"));
-    QCOMPARE(form.LastBackupPath, backupA);
+    QCOMPARE(form.document().BackupPath(), backupA);
     QCOMPARE(s.app.setting("MRU", "LOF"), a);
     s.open(b);
-    QCOMPARE(form.LastBackupPath, AppPaths::InDocumentFolder("b.txt.pyxn"));
+    QCOMPARE(form.document().BackupPath(), AppPaths::InDocumentFolder("b.txt.pyxn"));
     QCOMPARE(s.recentFiles(), (QStringList{b, a, "<absent>", "<absent>"}));
 
     s.typeAtEnd("!");
     s.trigger("nnuSave");
-    QCOMPARE(TempAppFolder::read(form.LastBackupPath), QByteArray("beta!"));
+    QCOMPARE(TempAppFolder::read(form.document().BackupPath()), QByteArray("beta!"));
     QCOMPARE(s.recentFiles(), (QStringList{b, a, "<absent>", "<absent>"})); // already listed
     QCOMPARE(s.app.setting("MRU", "LOF"), b);
 
     s.dialogs.choose(c);
     s.trigger("mnuSaveAs");
-    QCOMPARE(form.LastBackupPath, AppPaths::InDocumentFolder("c.txt.pyxn"));
-    QCOMPARE(TempAppFolder::read(form.LastBackupPath), QByteArray("beta!"));
+    QCOMPARE(form.document().BackupPath(), AppPaths::InDocumentFolder("c.txt.pyxn"));
+    QCOMPARE(TempAppFolder::read(form.document().BackupPath()), QByteArray("beta!"));
     QCOMPARE(s.recentFiles(), (QStringList{c, b, a, "<absent>"}));
     QVERIFY(form.menuItem("mnuRecentFile3")->isVisible());
 }

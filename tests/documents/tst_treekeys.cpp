@@ -31,11 +31,11 @@ void tst_TreeKeys::keysOnTheTree()
     // The arrow keys only move the selection.
     QTest::keyClick(tree, Qt::Key_Up);
     QCOMPARE(docs.selectedKey(), docs.a);
-    QCOMPARE(docs.form().CurrentFile, docs.b);
+    QCOMPARE(docs.form().document().Path(), docs.b);
     QCOMPARE(docs.text(), QByteArray("bravo\n"));
 
     QTest::keyClick(tree, Qt::Key(key));
-    QCOMPARE(docs.form().CurrentFile, docs.a);
+    QCOMPARE(docs.form().document().Path(), docs.a);
     QCOMPARE(docs.text(), QByteArray("alpha\n"));
     QCOMPARE(docs.selectedKey(), docs.a);
     QCOMPARE(docs.form().windowTitle(),
@@ -44,7 +44,7 @@ void tst_TreeKeys::keysOnTheTree()
     // On the root, as a click there, the key does nothing.
     QTest::keyClick(tree, Qt::Key_Home);
     QTest::keyClick(tree, Qt::Key(key));
-    QCOMPARE(docs.form().CurrentFile, docs.a);
+    QCOMPARE(docs.form().document().Path(), docs.a);
     QVERIFY(docs.app.messages.shown().isEmpty());
 }
 

@@ -1,7 +1,7 @@
 #include "DesktopTestBed.h"
 #include "TestApp.h"
 
-#include "app/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "settings/modSettings.h"
 
 #include <QTest>

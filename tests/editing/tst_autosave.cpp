@@ -1,9 +1,9 @@
 #include "RunningApp.h"
 
-#include "app/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "editing/frmAutoSaveInterval.h"
 #include "settings/modSettings.h"
-#include "ui/EditorPane.h"
+#include "editor/EditorPane.h"
 
 #include <QAction>
 #include <QApplication>
@@ -146,14 +146,14 @@ void tst_AutoSave::withoutDocumentTheTextGoesToTempFile()
     QVERIFY(app.start());
     frmMain& form = app.form();
     form.menuItem("mnuClose")->trigger(); // the untitled document goes; answered No
-    QVERIFY(form.CurrentFile.isEmpty());
+    QVERIFY(form.document().Path().isEmpty());
     QSignalSpy captions(&form, &QWidget::windowTitleChanged);
 
     tick(form);
     QVERIFY(QFileInfo(temp).isFile());
     QCOMPARE(TempAppFolder::read(temp), QByteArray());
     QCOMPARE(captions.first().first().toString(), "Pyx Dudor [ Saving file: " + temp + " ] ");
-    QVERIFY(form.CurrentFile.isEmpty());
+    QVERIFY(form.document().Path().isEmpty());
     QCOMPARE(app.messages.shown().size(), 1); // the Close question only
 }
 

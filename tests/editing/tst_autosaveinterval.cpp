@@ -1,6 +1,6 @@
 #include "RunningApp.h"
 
-#include "app/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "editing/frmAutoSaveInterval.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "RunningApp.h"
 
 #include "editing/EditTools.h"
-#include "ui/EditorPane.h"
+#include "editor/EditorPane.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -18,7 +18,6 @@ namespace {
 void startOn(RunningApp& app, const QByteArray& document)
 {
     QVERIFY(app.start(app.folder.write(QStringLiteral("doc.txt"), document)));
-    modMain::InstallEditTools(app.form());
 }
 
 void select(EditorPane& editor, int start, int length)

@@ -1,9 +1,9 @@
 #include "RunningApp.h"
 
-#include "editing/LineGutter.h"
-#include "editing/modLines.h"
-#include "ui/EditorPane.h"
-#include "ui/Twips.h"
+#include "editor/LineGutter.h"
+#include "editor/modLines.h"
+#include "editor/EditorPane.h"
+#include "platform/Twips.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -1,8 +1,8 @@
 #include "RunningApp.h"
 
-#include "app/Shell.h"
+#include "platform/Shell.h"
 #include "editing/modHyperlink.h"
-#include "ui/EditorPane.h"
+#include "editor/EditorPane.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -37,7 +37,6 @@ void startOn(RunningApp& app, const QByteArray& autoUrl, const QByteArray& docum
     if (!autoUrl.isNull())
         app.settingsFile("[Settings]\r\nAutoURL=" + autoUrl + "\r\n");
     QVERIFY(app.start(app.folder.write(QStringLiteral("doc.txt"), document)));
-    modHyperlink::Install(app.form());
     // Marks follow the view once pending events have run.
     QCoreApplication::processEvents();
 }
@@ -213,7 +212,7 @@ void tst_Hyperlinks::handlerInstallAndRemove()
     frmMain& form = app.form();
     // No editor has had detection on in this run's window: nothing to install for.
     QVERIFY(!modHyperlink::InstallLinkHandler(form));
-    QVERIFY(!modHyperlink::RemoveLinkHandler(form));
+    QVERIFY(!modHyperlink::RemoveLinkHandler());
     QVERIFY(modHyperlink::EnableURLDetect(*form.rtfMain));
     QCoreApplication::processEvents();
     clickAt(*form.rtfMain, kAddressStart);
@@ -222,8 +221,8 @@ void tst_Hyperlinks::handlerInstallAndRemove()
     QVERIFY(modHyperlink::InstallLinkHandler(form));
     clickAt(*form.rtfMain, kAddressStart);
     QCOMPARE(shell.opened, QStringList(kAddress));
-    QVERIFY(modHyperlink::RemoveLinkHandler(form));
-    QVERIFY(!modHyperlink::RemoveLinkHandler(form));
+    QVERIFY(modHyperlink::RemoveLinkHandler());
+    QVERIFY(!modHyperlink::RemoveLinkHandler());
     clickAt(*form.rtfMain, kAddressStart);
     QCOMPARE(shell.opened, QStringList(kAddress));
 }

@@ -4,12 +4,13 @@
 // below saves over and over until it is killed, printing the number of each version once it is
 // written. The test kills it at a random moment and looks at what is on disk.
 
-#include "app/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "app/Startup.h"
 #include "documents/FileCommands.h"
 #include "settings/ShowMessage.h"
 #include "settings/modSettings.h"
-#include "ui/EditorPane.h"
+#include "editor/EditorPane.h"
+#include "documents/Document.h"
 #include "ui/frmMain.h"
 
 #include <QFile>
@@ -80,7 +81,7 @@ inline int SaveDocumentInALoop(const QString& folder, const QString& document)
         return (request.style & 0x0F) == modMain::vbYesNo ? modMain::vbNo : modMain::vbOK;
     });
     frmMain form;
-    if (!modMain::StartUp(form, document) || form.CurrentFile != document || failed)
+    if (!modMain::StartUp(form, document) || form.document().Path() != document || failed)
         return StartFailed;
     const qint64 onDisk = VersionOf(Read(document));
     if (onDisk < 0)

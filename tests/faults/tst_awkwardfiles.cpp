@@ -1,4 +1,5 @@
 #include "../documents/FileSession.h"
+#include "documents/FileTree.h"
 
 #include <QRandomGenerator>
 
@@ -36,11 +37,11 @@ QByteArray randomBytes(int size)
 
 void switchTo(frmMain& form, const QString& key)
 {
-    QTreeWidgetItem* node = form.treeNode(key);
+    QTreeWidgetItem* node = modMain::TreeNode(*form.tvFiles, key);
     QVERIFY(node);
     form.tvFiles->setCurrentItem(node);
     Q_EMIT form.tvFiles->itemClicked(node, 0);
-    QCOMPARE(form.CurrentFile, key);
+    QCOMPARE(form.document().Path(), key);
 }
 
 } // namespace
@@ -77,7 +78,7 @@ void tst_AwkwardFiles::unchangedDocumentKeepsItsBytes()
 
     s.trigger("nnuSave");
     QCOMPARE(TempAppFolder::read(doc), bytes);
-    QCOMPARE(TempAppFolder::read(form.LastBackupPath), bytes);
+    QCOMPARE(TempAppFolder::read(form.document().BackupPath()), bytes);
 
     // Leaving the document for another writes it; coming back reads it again.
     switchTo(form, other);
@@ -91,10 +92,10 @@ void tst_AwkwardFiles::unchangedDocumentKeepsItsBytes()
 
     s.dialogs.choose(copy);
     s.trigger("mnuSaveAs");
-    QCOMPARE(form.CurrentFile, copy);
+    QCOMPARE(form.document().Path(), copy);
     QCOMPARE(TempAppFolder::read(copy), bytes);
     QCOMPARE(TempAppFolder::read(doc), bytes);
-    QCOMPARE(TempAppFolder::read(form.LastBackupPath), bytes);
+    QCOMPARE(TempAppFolder::read(form.document().BackupPath()), bytes);
     QCOMPARE(s.app.messages.prompts(), QStringList());
 }
 

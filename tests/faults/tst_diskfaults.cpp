@@ -1,4 +1,5 @@
 #include "../documents/FileSession.h"
+#include "documents/FileTree.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -77,7 +78,7 @@ QByteArray lines(const char* tag, int size)
 // What a click on a document's node in the tree does (the tree starts hidden, so it is not clicked).
 void clickNode(frmMain& form, const QString& key)
 {
-    QTreeWidgetItem* node = form.treeNode(key);
+    QTreeWidgetItem* node = modMain::TreeNode(*form.tvFiles, key);
     QVERIFY(node);
     form.tvFiles->setCurrentItem(node);
     Q_EMIT form.tvFiles->itemClicked(node, 0);
@@ -173,7 +174,7 @@ void tst_DiskFaults::writeFailingPartWayLeavesOldFileAndText()
     // The text is still in the editor, as the current document, with its edits marked unsaved.
     QCOMPARE(s.text(), text);
     QVERIFY(form.rtfMain->IsModified());
-    QCOMPARE(form.CurrentFile, a);
+    QCOMPARE(form.document().Path(), a);
     QCOMPARE(s.nodeKeys(), nodes);
     QCOMPARE(s.selectedKey(), a);
     QCOMPARE(form.windowTitle(), caption);
@@ -216,7 +217,7 @@ void tst_DiskFaults::readFailureChangesNothing()
     s.type("x");
     const QStringList nodes = s.nodeKeys();
     const QStringList recent = s.recentFiles();
-    const QString lastBackup = form.LastBackupPath;
+    const QString lastBackup = form.document().BackupPath();
     const QString caption = form.windowTitle();
     const QString lof = s.app.setting("MRU", "LOF");
     const QStringList documentFolder = FileSession::documentFolder();
@@ -243,11 +244,11 @@ void tst_DiskFaults::readFailureChangesNothing()
 
     QCOMPARE(s.text(), QByteArray("xalpha"));
     QVERIFY(form.rtfMain->IsModified());
-    QCOMPARE(form.CurrentFile, a);
+    QCOMPARE(form.document().Path(), a);
     QCOMPARE(s.nodeKeys(), nodes);
     QCOMPARE(s.selectedKey(), a);
     QCOMPARE(s.recentFiles(), recent);
-    QCOMPARE(form.LastBackupPath, lastBackup);
+    QCOMPARE(form.document().BackupPath(), lastBackup);
     QCOMPARE(s.app.setting("MRU", "LOF"), lof);
     QCOMPARE(FileSession::documentFolder(), documentFolder);
     QCOMPARE(form.windowTitle(), caption);

@@ -58,7 +58,7 @@ QStringList leftovers(const QString& folder, const QStringList& expected)
 void editAndSave(FileSession& s, const QString& path)
 {
     s.open(path);
-    QCOMPARE(s.app.form().CurrentFile, path);
+    QCOMPARE(s.app.form().document().Path(), path);
     s.type("new ");
     s.trigger("nnuSave");
 }

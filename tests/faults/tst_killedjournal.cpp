@@ -1,11 +1,11 @@
 #include "RunningApp.h"
 
-#include "app/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "app/Startup.h"
 #include "documents/Document.h"
 #include "documents/JournalFile.h"
 #include "settings/ShowMessage.h"
-#include "ui/EditorPane.h"
+#include "editor/EditorPane.h"
 #include "ui/frmMain.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -78,7 +78,7 @@ int editInALoop(const QString& folder, const QString& path, quint32 seed)
     AppPaths::SetApplicationFolder(folder);
     modMain::SetMessageResponder([](const modMain::MessageRequest&) -> short { return modMain::vbNo; });
     frmMain form;
-    if (!modMain::StartUp(form, path) || form.CurrentFile != path)
+    if (!modMain::StartUp(form, path) || form.document().Path() != path)
         return 2;
     QsciScintilla* sci = form.rtfMain->editorWidget();
     QByteArray shadow = form.rtfMain->TextBytes();

@@ -4,8 +4,8 @@
 
 #include "RunningApp.h"
 
-#include "app/AppPaths.h"
-#include "app/Shell.h"
+#include "platform/AppPaths.h"
+#include "platform/Shell.h"
 #include "help/ClickLabel.h"
 #include "help/WebLinks.h"
 #include "help/frmAbout.h"
@@ -147,7 +147,7 @@ void tst_Help::homepageCaptionFollowsTheTitle()
     Q_EMIT app.form().menu("mnuHelp")->aboutToShow();
     QCOMPARE(homepage->text(), QStringLiteral("Pyx Dudor Homepage"));
     homepage->setText(QString());
-    modHelp::HelpMenuOpening(app.form());
+    modHelp::HelpMenuOpening(app.form().menus());
     QCOMPARE(homepage->text(), QStringLiteral("Pyx Dudor Homepage"));
 }
 

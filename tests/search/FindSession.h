@@ -2,13 +2,13 @@
 
 #include "RunningApp.h"
 
-#include "app/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "search/LabelButton.h"
 #include "search/frmFind.h"
 #include "search/modFind.h"
 #include "settings/modSettings.h"
 #include "ui/CommonDialog.h"
-#include "ui/EditorPane.h"
+#include "editor/EditorPane.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,7 +29,7 @@ public:
     {
         if (!app.start(document(name, bytes)))
             return false;
-        modFind::ShowFindReplace(form());
+        modFind::ShowFindReplace(form(), form().document());
         return modFind::FindForm(form()) != nullptr;
     }
 

@@ -5,7 +5,7 @@
 #include "FindSession.h"
 
 #include "search/FindLayout.h"
-#include "ui/Twips.h"
+#include "platform/Twips.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -282,7 +282,7 @@ void tst_FindDialog::selectionBecomesTheSearchText()
     QVERIFY(s.app.start(s.document("doc.txt", "one two\nthree")));
     s.editor().SetSelStart(start);
     s.editor().SetSelLength(length);
-    modFind::ShowFindReplace(s.form());
+    modFind::ShowFindReplace(s.form(), s.form().document());
     frmFind& d = s.dialog();
     QCOMPARE(d.Text1->text(), searchText);
     QCOMPARE(d.Text1->selectedText(), searchText);
@@ -290,7 +290,7 @@ void tst_FindDialog::selectionBecomesTheSearchText()
     d.Text1->setText("kept");
     s.editor().SetSelStart(0);
     s.editor().SetSelLength(3);
-    modFind::ShowFindReplace(s.form());
+    modFind::ShowFindReplace(s.form(), s.form().document());
     QCOMPARE(d.Text1->text(), QStringLiteral("kept"));
 }
 
@@ -331,7 +331,7 @@ void tst_FindDialog::reopeningBringsTheSameDialog()
     frmFind* first = &s.dialog();
     s.inputs("two", "three", true);
     s.click(first->lblFind);
-    modFind::ShowFindReplace(s.form());
+    modFind::ShowFindReplace(s.form(), s.form().document());
     QCOMPARE(modFind::FindForm(s.form()), first);
     QCOMPARE(s.form().findChildren<frmFind*>().size(), 1);
     QCOMPARE(first->Text1->text(), QStringLiteral("two"));
@@ -353,7 +353,7 @@ void tst_FindDialog::cancelDiscardsTheDialog()
     s.click(first->lblCancel);
     QVERIFY(!modFind::FindForm(s.form()));
     QTRY_VERIFY(first.isNull());
-    modFind::ShowFindReplace(s.form());
+    modFind::ShowFindReplace(s.form(), s.form().document());
     frmFind& d = s.dialog();
     QVERIFY(d.Text1->text().isEmpty() && d.Text2->text().isEmpty());
     QCOMPARE(d.FoundPos, 0);

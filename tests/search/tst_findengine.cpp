@@ -226,7 +226,7 @@ void tst_FindEngine::emptySearchTextReplacesNothing()
     QCOMPARE(s.text(), QByteArray("abc"));
     QVERIFY(s.messages().isEmpty());
     QVERIFY(!d.lblUndo->isEnabled());
-    QVERIFY(!QFile::exists(modFind::ReplaceBackupPath(s.form().CurrentFile)));
+    QVERIFY(!QFile::exists(modFind::ReplaceBackupPath(s.form().document().Path())));
 }
 
 void tst_FindEngine::positionsAndCountsPast16Bits()

@@ -1,6 +1,6 @@
 #include "FindSession.h"
 
-#include "app/AtomicWrite.h"
+#include "platform/AtomicWrite.h"
 #include "documents/FileTree.h"
 
 #include <QDir>
@@ -36,7 +36,7 @@ void tst_FindUndo::backupFileNameAndRecord()
     s.click(d.lblFind);
     s.click(d.lblReplace);
     const QString backup = AppPaths::InDocumentFolder("a_b_txt.pyxn");
-    QCOMPARE(modFind::ReplaceBackupPath(s.form().CurrentFile), backup);
+    QCOMPARE(modFind::ReplaceBackupPath(s.form().document().Path()), backup);
     QCOMPARE(TempAppFolder::read(backup), QByteArray("one two"));
     QCOMPARE(s.undoRecord(), backup);
     QVERIFY(d.lblUndo->isEnabled());
@@ -160,7 +160,7 @@ void tst_FindUndo::undoOnlyIntoItsOwnDocument()
 {
     FindSession s;
     QVERIFY(s.start("a.txt", "one two"));
-    const QString first = s.form().CurrentFile;
+    const QString first = s.form().document().Path();
     frmFind& d = s.dialog();
     s.inputs("two", "three");
     s.click(d.lblFind);
@@ -178,7 +178,7 @@ void tst_FindUndo::undoOnlyIntoItsOwnDocument()
     QVERIFY(d.lblUndo->isEnabled());
 
     // Back in the document it was taken of, the backup goes back in.
-    modMain::SwitchToNode(s.form(), s.form().treeNode(first));
+    modMain::SwitchToNode(s.form(), modMain::TreeNode(*s.form().tvFiles, first));
     QCOMPARE(s.text(), QByteArray("one three"));
     s.app.messages.clear();
     s.click(d.lblUndo);
@@ -190,13 +190,13 @@ void tst_FindUndo::sharedBackupNameIsNotUndoneIntoTheOtherDocument()
 {
     FindSession s;
     QVERIFY(s.start("a.txt", "first two"));
-    const QString first = s.form().CurrentFile;
+    const QString first = s.form().document().Path();
     frmFind& d = s.dialog();
     s.open(s.app.folder.write("other/a.txt", "second two"));
     s.inputs("two", "three");
     s.click(d.lblFind);
     s.click(d.lblReplace);
-    modMain::SwitchToNode(s.form(), s.form().treeNode(first));
+    modMain::SwitchToNode(s.form(), modMain::TreeNode(*s.form().tvFiles, first));
     QCOMPARE(s.text(), QByteArray("first two"));
     s.app.messages.clear();
 

@@ -1,7 +1,7 @@
 #include "TestApp.h"
 
-#include "app/AppPaths.h"
-#include "app/AtomicWrite.h"
+#include "platform/AppPaths.h"
+#include "platform/AtomicWrite.h"
 #include "settings/modSettings.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "TestApp.h"
 
-#include "app/AppPaths.h"
-#include "app/SessionEnd.h"
+#include "platform/AppPaths.h"
+#include "platform/SessionEnd.h"
 #include "settings/ShowMessage.h"
 
 #include <QApplication>

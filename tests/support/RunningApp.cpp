@@ -1,7 +1,7 @@
 #include "RunningApp.h"
 
-#include "app/AppPaths.h"
-#include "app/SessionEnd.h"
+#include "platform/AppPaths.h"
+#include "platform/SessionEnd.h"
 #include "app/Startup.h"
 #include "settings/modSettings.h"
 

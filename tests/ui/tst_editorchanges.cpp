@@ -1,5 +1,5 @@
 #include "RunningApp.h"
-#include "ui/EditorPane.h"
+#include "editor/EditorPane.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -1,7 +1,7 @@
 #include "RunningApp.h"
 
-#include "app/AppPaths.h"
-#include "ui/EditorPane.h"
+#include "platform/AppPaths.h"
+#include "editor/EditorPane.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -1,11 +1,11 @@
 #include "RunningApp.h"
 
-#include "app/SessionEnd.h"
+#include "platform/SessionEnd.h"
 #include "app/Startup.h"
 #include "documents/FileCommands.h"
 #include "documents/TextEncoding.h"
-#include "ui/EditorPane.h"
-#include "ui/Twips.h"
+#include "editor/EditorPane.h"
+#include "platform/Twips.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -123,7 +123,7 @@ void tst_LongLines::longLineShownWrapped()
     editor.SetSelStart(0);
     editor.SetSelText(QStringLiteral("x"));
     QVERIFY(modMain::Save(app.form()));
-    QCOMPARE(TempAppFolder::read(app.form().CurrentFile), "x" + document);
+    QCOMPARE(TempAppFolder::read(app.form().document().Path()), "x" + document);
     QCOMPARE(app.setting("Settings", "Wordwrap"), QString::fromLatin1(wordwrap));
 }
 
@@ -229,7 +229,7 @@ void tst_LongLines::typingIntoALongLine()
     QVERIFY(!editor.SelFont().bold());
 
     QVERIFY(modMain::Save(app.form()));
-    QCOMPARE(TempAppFolder::read(app.form().CurrentFile), editor.TextBytes());
+    QCOMPARE(TempAppFolder::read(app.form().document().Path()), editor.TextBytes());
 }
 
 void tst_LongLines::positionsOnALongLine_data()

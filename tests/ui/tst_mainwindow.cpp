@@ -1,11 +1,12 @@
 #include "RunningApp.h"
+#include "documents/FileTree.h"
 
-#include "app/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "documents/Caption.h"
-#include "editing/LineGutter.h"
-#include "ui/EditorPane.h"
+#include "editor/LineGutter.h"
+#include "editor/EditorPane.h"
 #include "ui/SplitterGrip.h"
-#include "ui/Twips.h"
+#include "platform/Twips.h"
 
 #include <QAction>
 #include <QMenu>
@@ -170,14 +171,14 @@ void tst_MainWindow::captionRejectsUnknownCommand()
     RunningApp app;
     QVERIFY(app.start(app.folder.write("doc.txt", "a\nb")));
     const QString caption = app.form().windowTitle();
-    const QString current = app.form().CurrentFile;
-    modMain::UpdateCaption(app.form(), command);
+    const QString current = app.form().document().Path();
+    modMain::UpdateCaption(app.form(), app.form().document(), command);
     QCOMPARE(app.messages.prompts(), QStringList("Invalid command at entry: UpdateCaption\r\n\r\nCommand value requested: " +
                                                  QString::number(command) + "\r\nValid value's: 0, 1, 2"));
     QCOMPARE(app.messages.shown().first().style, 48);
     QVERIFY(TempAppFolder::read(AppPaths::ErrorLogPath()).contains("Invalid command at entry: UpdateCaption"));
     QCOMPARE(app.form().windowTitle(), caption);
-    QCOMPARE(app.form().CurrentFile, current);
+    QCOMPARE(app.form().document().Path(), current);
 }
 
 void tst_MainWindow::secondNodeForSamePathIsRefused()
@@ -186,10 +187,10 @@ void tst_MainWindow::secondNodeForSamePathIsRefused()
     const QString path = app.folder.write("dudor.txt", "x");
     QVERIFY(app.start(path));
     frmMain& form = app.form();
-    form.AddFileToTree("other.txt", app.folder.file("other.txt"));
+    modMain::AddFileToTree(*form.tvFiles, "other.txt", app.folder.file("other.txt"));
     QTreeWidgetItem* selected = form.tvFiles->currentItem();
 
-    form.AddFileToTree("dudor.txt", path);
+    modMain::AddFileToTree(*form.tvFiles, "dudor.txt", path);
     const QString expected =
         "An error occured whilst loading dudor.txt.\r\n\r\nFilename: dudor.txt\r\nPath: " + path +
         "\r\nError: PYXN002\r\n\r\nDescription: Unable to open file\r\n\r\nFriendly description: Attempting to "

@@ -1,6 +1,6 @@
 // Loading a file into the editor pane: read in pieces straight into a new document, which takes
 // the place of the one shown only once the whole file was read.
-#include "ui/EditorPane.h"
+#include "editor/EditorPane.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -3,7 +3,7 @@
 // caret query would then walk up to the whole line. Here ASCII text, the bulk of such lines, is
 // counted eight bytes at a time, and only the bytes beyond ASCII are left to the component, which
 // keeps its way of counting them (a valid UTF-8 sequence is one character, an invalid byte one).
-#include "ui/EditorPane.h"
+#include "editor/EditorPane.h"
 
 #include <Qsci/qsciscintilla.h>
 

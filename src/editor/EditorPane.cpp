@@ -1,7 +1,7 @@
-#include "ui/EditorPane.h"
+#include "editor/EditorPane.h"
 
-#include "ui/EditorAccessible.h"
-#include "ui/Twips.h"
+#include "editor/EditorAccessible.h"
+#include "platform/Twips.h"
 
 #include <Qsci/qsciprinter.h>
 #include <Qsci/qsciscintilla.h>
@@ -187,6 +187,25 @@ void EditorPane::useLineEndOfText()
             mode = send(Sci::SCI_GETCHARAT, end + 1) == '\n' ? Sci::SC_EOL_CRLF : Sci::SC_EOL_CR;
     }
     send(Sci::SCI_SETEOLMODE, mode);
+}
+
+EditorPane::LineEnd EditorPane::GetLineEnd() const
+{
+    switch (send(Sci::SCI_GETEOLMODE)) {
+    case Sci::SC_EOL_CRLF:
+        return LineEnd::CrLf;
+    case Sci::SC_EOL_CR:
+        return LineEnd::Cr;
+    default:
+        return LineEnd::Lf;
+    }
+}
+
+void EditorPane::SetLineEnd(LineEnd lineEnd)
+{
+    send(Sci::SCI_SETEOLMODE, lineEnd == LineEnd::CrLf ? Sci::SC_EOL_CRLF
+                              : lineEnd == LineEnd::Cr ? Sci::SC_EOL_CR
+                                                       : Sci::SC_EOL_LF);
 }
 
 int EditorPane::SelStart() const { return posToChar(send(Sci::SCI_GETSELECTIONSTART)); }

@@ -129,6 +129,12 @@ public:
     int LinesOnScreen() const;
     int LineHeightPixels() const;
 
+    // The line end Enter inserts: the text's first line end once a text is set or loaded, else the
+    // platform's own.
+    enum class LineEnd { Lf, CrLf, Cr };
+    LineEnd GetLineEnd() const;
+    void SetLineEnd(LineEnd lineEnd);
+
     // Undoes the last edit; Redo puts back what Undo took away.
     void Undo();
     void Redo();

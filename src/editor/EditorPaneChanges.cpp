@@ -2,9 +2,9 @@
 // deletion just before making it; the pane finishes the one before when the next is announced, or
 // when the command that made it returns, or on the next turn of the event loop for a change that
 // came from elsewhere (a drop, an input method).
-#include "ui/EditorPane.h"
+#include "editor/EditorPane.h"
 
-#include "ui/EditorAccessible.h"
+#include "editor/EditorAccessible.h"
 
 #include <Qsci/qsciscintilla.h>
 

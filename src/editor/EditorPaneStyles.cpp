@@ -1,6 +1,6 @@
 // The editor pane's character formats and link marks: the members of EditorPane that work with
 // the editing component's styles and indicators.
-#include "ui/EditorPane.h"
+#include "editor/EditorPane.h"
 
 #include <Qsci/qsciscintilla.h>
 

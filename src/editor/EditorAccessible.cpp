@@ -1,6 +1,6 @@
-#include "ui/EditorAccessible.h"
+#include "editor/EditorAccessible.h"
 
-#include "ui/EditorPane.h"
+#include "editor/EditorPane.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -1,6 +1,6 @@
-#include "app/AtomicWrite.h"
+#include "platform/AtomicWrite.h"
 
-#include "app/FileKeeping.h"
+#include "platform/FileKeeping.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
-#include "editing/LineGutter.h"
+#include "editor/LineGutter.h"
 
-#include "editing/modLines.h"
-#include "ui/EditorPane.h"
-#include "ui/Twips.h"
+#include "editor/modLines.h"
+#include "editor/EditorPane.h"
+#include "platform/Twips.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "app/FileKeeping.h"
+#include "platform/FileKeeping.h"
 
 #include <QFile>
 #include <QRandomGenerator>

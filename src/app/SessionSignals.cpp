@@ -1,4 +1,4 @@
-#include "app/SessionEnd.h"
+#include "app/SessionSignals.h"
 
 #include "ui/frmMain.h"
 
@@ -17,8 +17,6 @@
 #endif
 
 namespace {
-bool g_ended = false;
-
 // Ends the process once the session's state is stored. Nothing that a command or dialog had under
 // way may run after that: it would load files, show windows or write settings after the unload.
 [[noreturn]] void exitNow()
@@ -80,20 +78,6 @@ void Install(QGuiApplication& app, frmMain& form)
 #ifdef Q_OS_UNIX
     installSignalHandlers(form);
 #endif
-}
-
-bool Ended() { return g_ended; }
-
-void SetEnded(bool ended) { g_ended = ended; }
-
-void CloseOpenDialogs()
-{
-    while (QWidget* popup = QApplication::activePopupWidget())
-        if (!popup->close())
-            break;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
-            dialog->done(QDialog::Rejected);
 }
 
 } // namespace SessionEnd

@@ -13,12 +13,4 @@ namespace SessionEnd {
 // ended from the event loop, which also runs inside every open dialog, and then the process exits.
 void Install(QGuiApplication& app, frmMain& form);
 
-// True once the session has ended: message boxes and dialogs give Cancel from then on.
-bool Ended();
-// Marks the session ended. Tests that start another main window in the same process clear it.
-void SetEnded(bool ended);
-
-// Closes every open dialog, message box and popup menu without carrying out its command.
-void CloseOpenDialogs();
-
 } // namespace SessionEnd

@@ -1,6 +1,6 @@
-#include "editing/modLines.h"
+#include "editor/modLines.h"
 
-#include "ui/EditorPane.h"
+#include "editor/EditorPane.h"
 
 namespace modLines {
 

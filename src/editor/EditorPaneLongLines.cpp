@@ -4,9 +4,9 @@
 // over LongLineBytes is shown wrapped (paints then walk only the pieces in view), the caret does
 // not blink on it, its text is cut into short pieces whose measurements the component remembers,
 // and after a load it is laid out only once the window has been painted without it.
-#include "ui/EditorPane.h"
+#include "editor/EditorPane.h"
 
-#include "ui/Twips.h"
+#include "platform/Twips.h"
 
 #include <Qsci/qsciscintilla.h>
 
