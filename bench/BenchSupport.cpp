@@ -1,9 +1,9 @@
 #include "BenchSupport.h"
 
-#include "platform/AppPaths.h"
 #include "app/Startup.h"
-#include "editor/LineGutter.h"
 #include "editor/EditorPane.h"
+#include "editor/LineGutter.h"
+#include "platform/AppPaths.h"
 
 #include <Qsci/qsciscintilla.h>
 

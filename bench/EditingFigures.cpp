@@ -3,10 +3,10 @@
 #include "Inputs.h"
 
 #include "editing/EditTools.h"
+#include "editor/EditorPane.h"
 #include "search/frmFind.h"
 #include "search/modFind.h"
 #include "settings/ShowMessage.h"
-#include "editor/EditorPane.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>

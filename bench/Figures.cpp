@@ -1,15 +1,15 @@
-#include "Figures.h"
 #include "BenchSupport.h"
+#include "Figures.h"
 
 #include "Inputs.h"
 
-#include "platform/AppPaths.h"
 #include "app/Startup.h"
 #include "documents/Document.h"
 #include "documents/FileCommands.h"
 #include "documents/FileTree.h"
-#include "editor/LineGutter.h"
 #include "editor/EditorPane.h"
+#include "editor/LineGutter.h"
+#include "platform/AppPaths.h"
 #include "ui/frmMain.h"
 
 #include <Qsci/qsciscintilla.h>

@@ -1,7 +1,7 @@
-#include "platform/AppPaths.h"
 #include "app/CommandLine.h"
 #include "app/SessionSignals.h"
 #include "app/Startup.h"
+#include "platform/AppPaths.h"
 #include "ui/frmMain.h"
 
 #include <QApplication>

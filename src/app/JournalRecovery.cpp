@@ -1,15 +1,15 @@
 #include "app/JournalRecovery.h"
 
-#include "platform/AppPaths.h"
-#include "platform/SessionEnd.h"
 #include "documents/Caption.h"
 #include "documents/Document.h"
 #include "documents/DocumentFiles.h"
 #include "documents/FileTree.h"
 #include "documents/JournalFile.h"
 #include "documents/TextEncoding.h"
-#include "settings/ShowMessage.h"
 #include "editor/EditorPane.h"
+#include "platform/AppPaths.h"
+#include "platform/SessionEnd.h"
+#include "settings/ShowMessage.h"
 #include "ui/frmMain.h"
 
 #include <QDateTime>

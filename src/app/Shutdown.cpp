@@ -1,7 +1,5 @@
 #include "app/Shutdown.h"
 
-#include "platform/AppPaths.h"
-#include "platform/SessionEnd.h"
 #include "appearance/EditorFonts.h"
 #include "documents/Document.h"
 #include "documents/DocumentFiles.h"
@@ -9,9 +7,11 @@
 #include "documents/FileCommands.h"
 #include "documents/modRecent.h"
 #include "editing/modHyperlink.h"
-#include "settings/ShowMessage.h"
-#include "settings/modSettings.h"
 #include "editor/EditorPane.h"
+#include "platform/AppPaths.h"
+#include "platform/SessionEnd.h"
+#include "settings/modSettings.h"
+#include "settings/ShowMessage.h"
 #include "ui/frmMain.h"
 
 #include <QAction>

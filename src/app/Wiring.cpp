@@ -8,9 +8,9 @@
 #include "documents/EncodingCommands.h"
 #include "documents/FileCommands.h"
 #include "documents/FileTree.h"
+#include "documents/modRecent.h"
 #include "documents/OtherFileCommands.h"
 #include "documents/PrintDocument.h"
-#include "documents/modRecent.h"
 #include "editing/EditCommands.h"
 #include "editing/EditTools.h"
 #include "editing/modHyperlink.h"
@@ -21,8 +21,8 @@
 #include "help/modHelp.h"
 #include "search/modFind.h"
 #include "ui/CommonDialog.h"
-#include "ui/LayoutWindow.h"
 #include "ui/frmMain.h"
+#include "ui/LayoutWindow.h"
 
 #include <QAction>
 #include <QMenu>

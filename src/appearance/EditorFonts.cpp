@@ -1,12 +1,12 @@
 #include "appearance/EditorFonts.h"
 
-#include "platform/AppPaths.h"
 #include "appearance/Contrast.h"
-#include "editor/LineGutter.h"
-#include "settings/ShowMessage.h"
-#include "settings/modSettings.h"
-#include "ui/CommonDialog.h"
 #include "editor/EditorPane.h"
+#include "editor/LineGutter.h"
+#include "platform/AppPaths.h"
+#include "settings/modSettings.h"
+#include "settings/ShowMessage.h"
+#include "ui/CommonDialog.h"
 
 #include <QAction>
 

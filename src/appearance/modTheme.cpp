@@ -1,8 +1,8 @@
 #include "appearance/modTheme.h"
 
+#include "editor/EditorPane.h"
 #include "platform/AppPaths.h"
 #include "settings/modSettings.h"
-#include "editor/EditorPane.h"
 #include "ui/MenuTable.h"
 
 #include <QAction>

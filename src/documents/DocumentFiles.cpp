@@ -109,13 +109,12 @@ QString NewUntitledPath()
 
 QString NewUntitledPath(const QDateTime& when)
 {
-    return AppPaths::InDocumentFolder(QStringLiteral("untitled_") +
-                                      when.toString(QStringLiteral("ddMMyy-HHmmss")) + kDocumentSuffix);
+    return AppPaths::UntitledPath(when);
 }
 
 bool IsUntitledPath(const QString& path)
 {
-    return path.toLower().contains(QLatin1String("untitled_"));
+    return AppPaths::IsUntitled(path);
 }
 
 bool IsBlank(const QString& text)

@@ -1,13 +1,13 @@
 #include "documents/EncodingCommands.h"
 
-#include "platform/AppPaths.h"
 #include "appearance/modTheme.h"
 #include "documents/Caption.h"
 #include "documents/Document.h"
 #include "documents/DocumentIO.h"
 #include "documents/FileCommands.h"
-#include "settings/ShowMessage.h"
 #include "editor/EditorPane.h"
+#include "platform/AppPaths.h"
+#include "settings/ShowMessage.h"
 #include "ui/frmMain.h"
 
 

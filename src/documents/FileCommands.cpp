@@ -1,6 +1,5 @@
 #include "documents/FileCommands.h"
 
-#include "platform/AppPaths.h"
 #include "appearance/modTheme.h"
 #include "documents/Caption.h"
 #include "documents/Document.h"
@@ -8,9 +7,10 @@
 #include "documents/DocumentIO.h"
 #include "documents/FileTree.h"
 #include "documents/modRecent.h"
+#include "editor/EditorPane.h"
+#include "platform/AppPaths.h"
 #include "settings/ShowMessage.h"
 #include "ui/CommonDialog.h"
-#include "editor/EditorPane.h"
 #include "ui/frmMain.h"
 
 #include <QFile>

@@ -1,6 +1,5 @@
 #include "documents/FileTree.h"
 
-#include "platform/AppPaths.h"
 #include "appearance/modTheme.h"
 #include "documents/Caption.h"
 #include "documents/Document.h"
@@ -8,10 +7,11 @@
 #include "documents/DocumentIO.h"
 #include "documents/FileCommands.h"
 #include "documents/modRecent.h"
-#include "settings/ShowMessage.h"
 #include "editor/EditorPane.h"
-#include "ui/TreeIcons.h"
+#include "platform/AppPaths.h"
+#include "settings/ShowMessage.h"
 #include "ui/frmMain.h"
+#include "ui/TreeIcons.h"
 
 #include <QAction>
 #include <QKeyEvent>

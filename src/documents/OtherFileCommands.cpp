@@ -1,8 +1,5 @@
 #include "documents/OtherFileCommands.h"
 
-#include "platform/AppPaths.h"
-#include "platform/AtomicWrite.h"
-#include "platform/Shell.h"
 #include "appearance/modTheme.h"
 #include "documents/Caption.h"
 #include "documents/Document.h"
@@ -11,8 +8,11 @@
 #include "documents/FileProperties.h"
 #include "documents/FileTree.h"
 #include "documents/TextEncoding.h"
-#include "settings/ShowMessage.h"
 #include "editor/EditorPane.h"
+#include "platform/AppPaths.h"
+#include "platform/AtomicWrite.h"
+#include "platform/Shell.h"
+#include "settings/ShowMessage.h"
 #include "ui/frmMain.h"
 
 #include <QAction>

@@ -1,10 +1,10 @@
 #include "documents/PrintDocument.h"
 
-#include "platform/AppPaths.h"
 #include "documents/Document.h"
+#include "editor/EditorPane.h"
+#include "platform/AppPaths.h"
 #include "settings/ShowMessage.h"
 #include "ui/CommonDialog.h"
-#include "editor/EditorPane.h"
 
 #include <Qsci/qsciprinter.h>
 

@@ -1,14 +1,14 @@
 #include "documents/modRecent.h"
 
-#include "platform/AppPaths.h"
 #include "appearance/modTheme.h"
 #include "documents/Caption.h"
-#include "documents/DocumentFiles.h"
 #include "documents/Document.h"
+#include "documents/DocumentFiles.h"
 #include "documents/DocumentIO.h"
 #include "documents/FileCommands.h"
-#include "settings/ShowMessage.h"
+#include "platform/AppPaths.h"
 #include "settings/modSettings.h"
+#include "settings/ShowMessage.h"
 #include "ui/frmMain.h"
 
 #include <QAction>

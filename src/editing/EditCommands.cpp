@@ -1,7 +1,7 @@
 #include "editing/EditCommands.h"
 
-#include "settings/ShowMessage.h"
 #include "editor/EditorPane.h"
+#include "settings/ShowMessage.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "editing/EditTools.h"
 
-#include "editing/TextTransforms.h"
 #include "documents/Document.h"
+#include "editing/TextTransforms.h"
 #include "editor/EditorPane.h"
 #include "ui/MenuTable.h"
 

@@ -1,9 +1,9 @@
 #include "editing/frmAutoSaveInterval.h"
 
-#include "platform/AppPaths.h"
 #include "editing/modTimer.h"
-#include "settings/ShowMessage.h"
+#include "platform/AppPaths.h"
 #include "settings/modSettings.h"
+#include "settings/ShowMessage.h"
 #include "ui/ButtonLabel.h"
 
 #include <QComboBox>

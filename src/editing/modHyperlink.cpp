@@ -1,10 +1,10 @@
 #include "editing/modHyperlink.h"
 
+#include "editing/LinkMarker.h"
+#include "editor/EditorPane.h"
 #include "platform/AppPaths.h"
 #include "platform/Shell.h"
-#include "editing/LinkMarker.h"
 #include "settings/modSettings.h"
-#include "editor/EditorPane.h"
 
 #include <QAction>
 #include <QPointer>

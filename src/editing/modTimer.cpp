@@ -1,12 +1,12 @@
 #include "editing/modTimer.h"
 
-#include "platform/AppPaths.h"
 #include "documents/Document.h"
 #include "documents/DocumentFiles.h"
 #include "editing/frmAutoSaveInterval.h"
-#include "settings/ShowMessage.h"
-#include "settings/modSettings.h"
 #include "editor/EditorPane.h"
+#include "platform/AppPaths.h"
+#include "settings/modSettings.h"
+#include "settings/ShowMessage.h"
 #include "ui/MenuTable.h"
 
 #include <QWidget>

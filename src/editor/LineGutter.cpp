@@ -1,7 +1,7 @@
 #include "editor/LineGutter.h"
 
-#include "editor/modLines.h"
 #include "editor/EditorPane.h"
+#include "editor/modLines.h"
 #include "platform/Twips.h"
 
 #include <QPainter>

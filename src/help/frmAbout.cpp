@@ -1,9 +1,9 @@
 #include "help/frmAbout.h"
 
-#include "platform/AppPaths.h"
-#include "platform/Shell.h"
 #include "help/ClickLabel.h"
 #include "help/WebLinks.h"
+#include "platform/AppPaths.h"
+#include "platform/Shell.h"
 #include "ui/TreeIcons.h"
 
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
 #include "help/modHelp.h"
 
-#include "platform/AppPaths.h"
-#include "platform/Shell.h"
 #include "documents/DocumentFiles.h"
-#include "help/WebLinks.h"
 #include "help/frmAbout.h"
 #include "help/frmDeclaration.h"
+#include "help/WebLinks.h"
+#include "platform/AppPaths.h"
+#include "platform/Shell.h"
 #include "settings/ShowMessage.h"
 #include "ui/MenuTable.h"
 

@@ -24,7 +24,10 @@ QString withoutTrailingSeparator(QString folder)
 
 namespace AppPaths {
 
-void SetApplicationFolder(const QString& folder) { g_applicationFolder = withoutTrailingSeparator(folder); }
+void SetApplicationFolder(const QString& folder)
+{
+    g_applicationFolder = withoutTrailingSeparator(folder);
+}
 
 QString ApplicationFolder()
 {
@@ -39,9 +42,26 @@ QString InApplicationFolder(const QString& name)
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
-QString DocumentFolder() { return InApplicationFolder(QStringLiteral("Res_")); }
+QString DocumentFolder()
+{
+    return InApplicationFolder(QStringLiteral("Res_"));
+}
 
-QString InDocumentFolder(const QString& name) { return DocumentFolder() + QLatin1Char('/') + name; }
+QString InDocumentFolder(const QString& name)
+{
+    return DocumentFolder() + QLatin1Char('/') + name;
+}
+
+QString UntitledPath(const QDateTime& when)
+{
+    return InDocumentFolder(QStringLiteral("untitled_") + when.toString(QStringLiteral("ddMMyy-HHmmss")) +
+                            QStringLiteral(".pyxn"));
+}
+
+bool IsUntitled(const QString& path)
+{
+    return path.toLower().contains(QLatin1String("untitled_"));
+}
 
 QString ExecutableBaseName()
 {
@@ -50,7 +70,10 @@ QString ExecutableBaseName()
     return base.isEmpty() ? QStringLiteral("pyx-dudor") : base;
 }
 
-QString ErrorLogPath() { return InApplicationFolder(ExecutableBaseName() + QStringLiteral("_errors.log")); }
+QString ErrorLogPath()
+{
+    return InApplicationFolder(ExecutableBaseName() + QStringLiteral("_errors.log"));
+}
 
 QString DefaultApplicationFolder()
 {

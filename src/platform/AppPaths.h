@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 // Where the program keeps its own state: the application folder (the executable's folder, or the
@@ -7,7 +8,10 @@
 namespace AppPaths {
 
 // The application title that heads the caption and titles the message boxes.
-inline QString ApplicationTitle() { return QStringLiteral("Pyx Dudor"); }
+inline QString ApplicationTitle()
+{
+    return QStringLiteral("Pyx Dudor");
+}
 
 // Fixes the application folder; tests pass a temporary folder, main() the executable's folder.
 void SetApplicationFolder(const QString& folder);
@@ -23,6 +27,11 @@ QString DocumentFolder();
 
 // A path in the document folder.
 QString InDocumentFolder(const QString& name);
+
+// Untitled documents live in the document folder as "untitled_ddMMyy-hhmmss.pyxn": the path of
+// one made at a moment, and whether a path names one (its lower-cased form holds "untitled_").
+QString UntitledPath(const QDateTime& when);
+bool IsUntitled(const QString& path);
 
 // The executable's file name without its extension ("pyx-dudor").
 QString ExecutableBaseName();

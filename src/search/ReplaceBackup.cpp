@@ -1,13 +1,13 @@
-#include "platform/AppPaths.h"
-#include "platform/AtomicWrite.h"
 #include "documents/Document.h"
 #include "documents/DocumentFiles.h"
-#include "search/LabelButton.h"
-#include "search/frmFind.h"
-#include "search/modFind.h"
-#include "settings/ShowMessage.h"
-#include "settings/modSettings.h"
 #include "editor/EditorPane.h"
+#include "platform/AppPaths.h"
+#include "platform/AtomicWrite.h"
+#include "search/frmFind.h"
+#include "search/LabelButton.h"
+#include "search/modFind.h"
+#include "settings/modSettings.h"
+#include "settings/ShowMessage.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,12 +1,12 @@
 #include "search/frmFind.h"
 
-#include "platform/AppPaths.h"
 #include "documents/Document.h"
+#include "editor/EditorPane.h"
+#include "platform/AppPaths.h"
+#include "platform/Twips.h"
 #include "search/FindLayout.h"
 #include "search/LabelButton.h"
 #include "settings/modSettings.h"
-#include "editor/EditorPane.h"
-#include "platform/Twips.h"
 
 #include <Qsci/qsciscintilla.h>
 

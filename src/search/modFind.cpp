@@ -1,11 +1,11 @@
 #include "search/modFind.h"
 
 #include "documents/Document.h"
+#include "editor/EditorPane.h"
+#include "search/frmFind.h"
 #include "search/LabelButton.h"
 #include "search/TextMatcher.h"
-#include "search/frmFind.h"
 #include "settings/ShowMessage.h"
-#include "editor/EditorPane.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

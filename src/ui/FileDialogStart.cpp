@@ -1,6 +1,6 @@
 #include "ui/FileDialogStart.h"
 
-#include "documents/DocumentFiles.h"
+#include "platform/AppPaths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -64,7 +64,7 @@ QString NameFilters(const QString& filter)
 QString StartPath(CommonDialog::Kind kind, const QString& currentFile, const QString& lastFolder,
                   const QString& homeFolder)
 {
-    const bool titled = !currentFile.isEmpty() && !modMain::IsUntitledPath(currentFile);
+    const bool titled = !currentFile.isEmpty() && !AppPaths::IsUntitled(currentFile);
     const QString documentFolder = titled ? QFileInfo(currentFile).absolutePath() : QString();
     QString folder = homeFolder;
     if (isFolder(documentFolder))

@@ -1,14 +1,14 @@
 #include "ui/LayoutWindow.h"
 
-#include "platform/AppPaths.h"
-#include "editor/LineGutter.h"
-#include "settings/ShowMessage.h"
-#include "settings/modSettings.h"
 #include "editor/EditorPane.h"
+#include "editor/LineGutter.h"
+#include "platform/AppPaths.h"
+#include "platform/Twips.h"
+#include "settings/modSettings.h"
+#include "settings/ShowMessage.h"
+#include "ui/frmMain.h"
 #include "ui/Layout.h"
 #include "ui/SplitterGrip.h"
-#include "platform/Twips.h"
-#include "ui/frmMain.h"
 
 #include <QAction>
 #include <QPointer>

@@ -1,11 +1,11 @@
-#include "OrdinaryUser.h"
 #include "documents/FileTree.h"
+#include "OrdinaryUser.h"
 #include "RunningApp.h"
 
-#include "platform/AppPaths.h"
 #include "app/Startup.h"
 #include "documents/DocumentFiles.h"
 #include "editor/EditorPane.h"
+#include "platform/AppPaths.h"
 #include "platform/Twips.h"
 
 #include <QAction>

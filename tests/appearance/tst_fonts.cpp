@@ -1,9 +1,9 @@
 #include "RunningApp.h"
 
 #include "appearance/EditorFonts.h"
+#include "editor/EditorPane.h"
 #include "editor/LineGutter.h"
 #include "ui/CommonDialog.h"
-#include "editor/EditorPane.h"
 #include "ui/FontDialog.h"
 
 #include <QAction>

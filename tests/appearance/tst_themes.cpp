@@ -1,8 +1,8 @@
 #include "RunningApp.h"
 
 #include "appearance/Contrast.h"
-#include "ui/CommonDialog.h"
 #include "editor/EditorPane.h"
+#include "ui/CommonDialog.h"
 
 #include <Qsci/qsciscintilla.h>
 

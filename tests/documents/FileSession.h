@@ -1,12 +1,12 @@
 #pragma once
 
-#include "RunningApp.h"
 #include "documents/FileTree.h"
+#include "RunningApp.h"
 
-#include "platform/AppPaths.h"
 #include "documents/JournalFile.h"
-#include "ui/CommonDialog.h"
 #include "editor/EditorPane.h"
+#include "platform/AppPaths.h"
+#include "ui/CommonDialog.h"
 
 #include <Qsci/qsciscintilla.h>
 

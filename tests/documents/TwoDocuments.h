@@ -1,11 +1,11 @@
 #pragma once
 
-#include "RunningApp.h"
 #include "documents/FileTree.h"
+#include "RunningApp.h"
 
+#include "editor/EditorPane.h"
 #include "platform/AppPaths.h"
 #include "ui/CommonDialog.h"
-#include "editor/EditorPane.h"
 
 #include <Qsci/qsciscintilla.h>
 

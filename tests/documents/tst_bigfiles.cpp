@@ -2,8 +2,8 @@
 
 #include "documents/DocumentFiles.h"
 #include "documents/DocumentIO.h"
-#include "settings/ShowMessage.h"
 #include "editor/EditorPane.h"
+#include "settings/ShowMessage.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -1,7 +1,7 @@
 #include "TestApp.h"
 
-#include "platform/AppPaths.h"
 #include "documents/DocumentFiles.h"
+#include "platform/AppPaths.h"
 #include "settings/modSettings.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "TwoDocuments.h"
 #include "documents/FileTree.h"
+#include "TwoDocuments.h"
 
 #include "settings/modSettings.h"
 

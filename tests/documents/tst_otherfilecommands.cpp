@@ -1,10 +1,10 @@
-#include "FileSession.h"
 #include "documents/FileTree.h"
+#include "FileSession.h"
 
-#include "platform/Shell.h"
 #include "documents/DocumentFiles.h"
 #include "documents/OtherFileCommands.h"
 #include "documents/PrintDocument.h"
+#include "platform/Shell.h"
 
 #include <QApplication>
 #include <QCoreApplication>

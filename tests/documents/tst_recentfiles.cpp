@@ -1,8 +1,8 @@
 #include "RunningApp.h"
 
+#include "editor/EditorPane.h"
 #include "platform/AppPaths.h"
 #include "ui/CommonDialog.h"
-#include "editor/EditorPane.h"
 
 #include <Qsci/qsciscintilla.h>
 

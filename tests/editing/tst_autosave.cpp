@@ -1,9 +1,9 @@
 #include "RunningApp.h"
 
-#include "platform/AppPaths.h"
 #include "editing/frmAutoSaveInterval.h"
-#include "settings/modSettings.h"
 #include "editor/EditorPane.h"
+#include "platform/AppPaths.h"
+#include "settings/modSettings.h"
 
 #include <QAction>
 #include <QApplication>

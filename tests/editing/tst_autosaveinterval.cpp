@@ -1,7 +1,7 @@
 #include "RunningApp.h"
 
-#include "platform/AppPaths.h"
 #include "editing/frmAutoSaveInterval.h"
+#include "platform/AppPaths.h"
 
 #include <QApplication>
 #include <QComboBox>

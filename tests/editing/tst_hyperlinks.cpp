@@ -1,8 +1,8 @@
 #include "RunningApp.h"
 
-#include "platform/Shell.h"
 #include "editing/modHyperlink.h"
 #include "editor/EditorPane.h"
+#include "platform/Shell.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -4,13 +4,13 @@
 // below saves over and over until it is killed, printing the number of each version once it is
 // written. The test kills it at a random moment and looks at what is on disk.
 
-#include "platform/AppPaths.h"
 #include "app/Startup.h"
-#include "documents/FileCommands.h"
-#include "settings/ShowMessage.h"
-#include "settings/modSettings.h"
-#include "editor/EditorPane.h"
 #include "documents/Document.h"
+#include "documents/FileCommands.h"
+#include "editor/EditorPane.h"
+#include "platform/AppPaths.h"
+#include "settings/modSettings.h"
+#include "settings/ShowMessage.h"
 #include "ui/frmMain.h"
 
 #include <QFile>

@@ -1,11 +1,11 @@
 #include "RunningApp.h"
 
-#include "platform/AppPaths.h"
 #include "app/Startup.h"
 #include "documents/Document.h"
 #include "documents/JournalFile.h"
-#include "settings/ShowMessage.h"
 #include "editor/EditorPane.h"
+#include "platform/AppPaths.h"
+#include "settings/ShowMessage.h"
 #include "ui/frmMain.h"
 
 #include <Qsci/qsciscintilla.h>

@@ -4,13 +4,13 @@
 
 #include "RunningApp.h"
 
-#include "platform/AppPaths.h"
-#include "platform/Shell.h"
 #include "help/ClickLabel.h"
-#include "help/WebLinks.h"
 #include "help/frmAbout.h"
 #include "help/frmDeclaration.h"
 #include "help/modHelp.h"
+#include "help/WebLinks.h"
+#include "platform/AppPaths.h"
+#include "platform/Shell.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,13 +2,13 @@
 
 #include "RunningApp.h"
 
+#include "editor/EditorPane.h"
 #include "platform/AppPaths.h"
-#include "search/LabelButton.h"
 #include "search/frmFind.h"
+#include "search/LabelButton.h"
 #include "search/modFind.h"
 #include "settings/modSettings.h"
 #include "ui/CommonDialog.h"
-#include "editor/EditorPane.h"
 
 #include <QAction>
 #include <QApplication>

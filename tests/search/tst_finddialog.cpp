@@ -4,8 +4,8 @@
 
 #include "FindSession.h"
 
-#include "search/FindLayout.h"
 #include "platform/Twips.h"
+#include "search/FindLayout.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -1,7 +1,7 @@
 #include "FindSession.h"
 
-#include "platform/AtomicWrite.h"
 #include "documents/FileTree.h"
+#include "platform/AtomicWrite.h"
 
 #include <QDir>
 #include <QFile>

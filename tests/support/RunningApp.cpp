@@ -1,8 +1,8 @@
 #include "RunningApp.h"
 
+#include "app/Startup.h"
 #include "platform/AppPaths.h"
 #include "platform/SessionEnd.h"
-#include "app/Startup.h"
 #include "settings/modSettings.h"
 
 #include <QTest>

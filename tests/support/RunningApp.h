@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TestApp.h"
 #include "documents/Document.h"
+#include "TestApp.h"
 #include "ui/frmMain.h"
 
 #include <memory>

@@ -1,12 +1,12 @@
-#include "RunningApp.h"
 #include "documents/FileTree.h"
+#include "RunningApp.h"
 
-#include "platform/AppPaths.h"
 #include "documents/Caption.h"
-#include "editor/LineGutter.h"
 #include "editor/EditorPane.h"
-#include "ui/SplitterGrip.h"
+#include "editor/LineGutter.h"
+#include "platform/AppPaths.h"
 #include "platform/Twips.h"
+#include "ui/SplitterGrip.h"
 
 #include <QAction>
 #include <QMenu>

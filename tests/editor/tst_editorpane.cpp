@@ -1,7 +1,7 @@
 #include "RunningApp.h"
 
-#include "platform/AppPaths.h"
 #include "editor/EditorPane.h"
+#include "platform/AppPaths.h"
 
 #include <Qsci/qsciscintilla.h>
 

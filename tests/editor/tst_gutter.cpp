@@ -1,8 +1,8 @@
 #include "RunningApp.h"
 
+#include "editor/EditorPane.h"
 #include "editor/LineGutter.h"
 #include "editor/modLines.h"
-#include "editor/EditorPane.h"
 #include "platform/Twips.h"
 
 #include <Qsci/qsciscintilla.h>

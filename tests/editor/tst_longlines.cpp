@@ -1,10 +1,10 @@
 #include "RunningApp.h"
 
-#include "platform/SessionEnd.h"
 #include "app/Startup.h"
 #include "documents/FileCommands.h"
 #include "documents/TextEncoding.h"
 #include "editor/EditorPane.h"
+#include "platform/SessionEnd.h"
 #include "platform/Twips.h"
 
 #include <Qsci/qsciscintilla.h>

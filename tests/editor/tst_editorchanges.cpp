@@ -1,5 +1,5 @@
-#include "RunningApp.h"
 #include "editor/EditorPane.h"
+#include "RunningApp.h"
 
 #include <Qsci/qsciscintilla.h>
 
