@@ -125,7 +125,9 @@ bool LineLayout::InLine(int offset, int line) const {
 
 void LineLayout::SetLineStart(int line, int start) {
 	if ((line >= lenLineStarts) && (line != 0)) {
-		int newMaxLines = line + 20;
+		// The table of sub-line starts doubles when it is full: growing it by a fixed step made
+		// laying out a line wrapped into N sub-lines cost N * N / 40 copies.
+		const int newMaxLines = std::max(line + 20, lenLineStarts * 2);
 		int *newLineStarts = new int[newMaxLines];
 		for (int i = 0; i < newMaxLines; i++) {
 			if (i < lenLineStarts)
