@@ -572,13 +572,13 @@ void tst_Installation::changelogNamesThisVersion()
     QVERIFY2(changelog.startsWith("pyx-dudor (" PYX_VERSION ") "), changelog.left(200).constData());
 }
 
-// Every file of the editing component kept in component/qscintilla/ comes under the licence its own
+// Every file of the editing component kept in component/vendor/qscintilla/ comes under the licence its own
 // notice names in the package's copyright file (the last paragraph whose Files match it decides),
 // and every licence named there has its text.
 void tst_Installation::copyrightFollowsTheComponentNotices()
 {
     const QString source = cacheValue("PyxDudor_SOURCE_DIR");
-    QVERIFY2(QFileInfo(source + QStringLiteral("/component/qscintilla")).isDir(), qPrintable(source));
+    QVERIFY2(QFileInfo(source + QStringLiteral("/component/vendor/qscintilla")).isDir(), qPrintable(source));
     const QString copyright =
         QString::fromUtf8(ReadFile(installed(QStringLiteral("share/doc/pyx-dudor/copyright"))));
     const QList<QMap<QString, QString>> paragraphs = copyrightParagraphs(copyright);
@@ -599,7 +599,7 @@ void tst_Installation::copyrightFollowsTheComponentNotices()
             problems << QStringLiteral("no text for the licence %1").arg(name);
     }
 
-    const QString folder = source + QStringLiteral("/component/qscintilla/");
+    const QString folder = source + QStringLiteral("/component/vendor/qscintilla/");
     int checked = 0;
     QDirIterator it(folder, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
                     QDirIterator::Subdirectories);
@@ -616,7 +616,7 @@ void tst_Installation::copyrightFollowsTheComponentNotices()
             expected = QStringLiteral("Scintilla");
         else
             continue;
-        const QString relative = QStringLiteral("component/qscintilla/") + path.mid(folder.size());
+        const QString relative = QStringLiteral("component/vendor/qscintilla/") + path.mid(folder.size());
         QString license;
         for (const auto& paragraph : paragraphs)
             for (const QString& pattern :
