@@ -81,22 +81,41 @@ bool matches(const JournalFile::Base& base, const QByteArray& bytes)
 
 enum class BaseSource { None, File, BackupCopy, Empty };
 
-TextEncoding::Encoding encodingOf(const JournalFile::Base& base)
+TextEncoding::Encoding encodingFromKey(QByteArrayView key)
 {
-    QByteArrayView key = base.encoding;
     const bool mark = key.endsWith("+mark");
     if (mark)
         key.chop(5);
     return TextEncoding::Encoding{TextEncoding::FromKey(key), mark};
 }
 
+// How the base's bytes become text.
+TextEncoding::Encoding encodingOf(const JournalFile::Base& base)
+{
+    const qsizetype arrow = base.encoding.indexOf('>');
+    return encodingFromKey(arrow < 0 ? QByteArrayView(base.encoding) : QByteArrayView(base.encoding).first(arrow));
+}
+
+// The encoding the document was to be saved in: after ">" when it was converted, else the base's.
+TextEncoding::Encoding savedEncodingOf(const JournalFile::Base& base)
+{
+    const qsizetype arrow = base.encoding.indexOf('>');
+    return arrow < 0 ? encodingOf(base) : encodingFromKey(QByteArrayView(base.encoding).sliced(arrow + 1));
+}
+
 // The bytes the journal's edits apply to: the file itself while it still holds them, else the
 // document's backup copy when that does; an empty base needs no file at all.
 BaseSource findBase(const JournalFile::Base& base, QByteArray* bytes)
 {
-    const QString candidates[] = {base.path, modMain::BackupPathFor(base.path)};
-    for (int i = 0; i < 2; ++i) {
-        QFile file(candidates[i]);
+    // The file, its backup copy, and the copies that saves in place keep while they rewrite it.
+    QStringList candidates{base.path, modMain::BackupPathFor(base.path)};
+    const QString savingCopy = QFileInfo(modMain::SavingCopyPathFor(base.path)).fileName();
+    const QString savingStem = savingCopy.left(savingCopy.lastIndexOf(QLatin1String(".saving")) + 7);
+    for (const QFileInfo& copy :
+         QDir(AppPaths::DocumentFolder()).entryInfoList({savingStem + QLatin1Char('*')}, QDir::Files | QDir::Hidden))
+        candidates << copy.absoluteFilePath();
+    for (int i = 0; i < candidates.size(); ++i) {
+        QFile file(candidates.at(i));
         if (!file.open(QIODevice::ReadOnly))
             continue;
         if (TextEncoding::Decode(file.readAll(), encodingOf(base), bytes) && matches(base, *bytes))
@@ -130,14 +149,20 @@ short ask(const JournalFile::Contents& contents, const QDateTime& written)
 {
     const QString title = AppPaths::ApplicationTitle();
     const QLocale locale;
-    const QString prompt =
-        title + QStringLiteral(" stopped without closing, and edits to ") + documentName(contents.base.path) +
+    QString prompt =
+        title + QStringLiteral(" stopped without closing, and edits to ") + documentName(contents.path) +
         QStringLiteral(" were never saved:") + kCrLf + kCrLf +
         QStringLiteral("%1 edits, %2 bytes typed or pasted, the last at %3.")
             .arg(contents.edits.size())
             .arg(contents.insertedBytes)
-            .arg(locale.toString(written, QLocale::ShortFormat)) +
-        kCrLf + kCrLf + QStringLiteral("Would you like to recover them?");
+            .arg(locale.toString(written, QLocale::ShortFormat));
+    if (contents.damaged)
+        prompt += kCrLf + kCrLf +
+                  QStringLiteral("Part of the journal of them is damaged: %1 later edits could not be read and "
+                                 "cannot be recovered. The journal is kept as it is in %2.")
+                      .arg(contents.unreadableRecords)
+                      .arg(QDir::toNativeSeparators(AppPaths::DocumentFolder()));
+    prompt += kCrLf + kCrLf + QStringLiteral("Would you like to recover them?");
     // No throws the edits away; Esc and the close box are Cancel, which keeps them for the next start.
     return modMain::ShowMessage(prompt, modMain::vbYesNoCancel + modMain::vbQuestion, title, QString(), 0, true);
 }
@@ -166,7 +191,7 @@ void show(frmMain& form, const QString& path, const QByteArray& text, BaseSource
 
 namespace modMain {
 
-void OfferJournals(frmMain& form)
+bool OfferJournals(frmMain& form)
 {
     QList<Orphan> orphans = orphanJournals();
     bool recovered = false;
@@ -182,7 +207,7 @@ void OfferJournals(frmMain& form)
             continue;
         }
         // No edit reached the disk: there is nothing to offer.
-        if (contents.edits.isEmpty()) {
+        if (contents.edits.isEmpty() && !contents.damaged) {
             QFile::remove(orphan.path);
             release(orphan);
             continue;
@@ -192,6 +217,9 @@ void OfferJournals(frmMain& form)
             release(orphan);
             continue;
         }
+        // A damaged journal is kept aside whatever the answer: what could not be read stays there.
+        if (contents.damaged)
+            QFile::copy(orphan.path, orphan.path + QStringLiteral(".damaged"));
         if (answer != vbYes) {
             QFile::remove(orphan.path);
             release(orphan);
@@ -208,12 +236,13 @@ void OfferJournals(frmMain& form)
             keep(orphan, QStringLiteral("they do not fit ") + documentName(contents.base.path) + QLatin1Char('.'));
             continue;
         }
-        show(form, contents.base.path, text, source, encodingOf(contents.base));
+        show(form, contents.path, text, source, savedEncodingOf(contents.base));
         // The same journal goes on with the next edits, from the same base, until the text is saved.
         form.document().AdoptJournal(orphan.path, orphan.fd, contents.wholeBytes);
         orphan.fd = -1;
         recovered = true;
     }
+    return recovered;
 }
 
 } // namespace modMain

@@ -9,6 +9,7 @@ namespace modMain {
 // is taken back. Yes rebuilds the text from the journal's base and shows it as the current
 // document, unsaved, going on with the same journal; No deletes the journal. A journal that cannot
 // be read, or whose base is gone, is reported once and kept under a name that is not offered again.
-void OfferJournals(frmMain& form);
+// True when one was taken back.
+bool OfferJournals(frmMain& form);
 
 } // namespace modMain

@@ -38,12 +38,19 @@ void endSessionAndExit(frmMain& form)
 #ifdef Q_OS_UNIX
 int g_signalPipe[2] = {-1, -1};
 
-void onTerminationSignal(int signal)
+volatile sig_atomic_t g_signalled = 0;
+// How long a second signal lets the first one's work go on: the recovery copy being written is
+// finished, but a program too busy to end the session is ended the system's way.
+constexpr unsigned kGraceSeconds = 5;
+
+void onTerminationSignal(int)
 {
-    // Only async-signal-safe work here: one byte down the pipe wakes the event loop. The next
-    // signal of the same kind is no longer caught: should the program be too busy to end the
-    // session in time, a second SIGTERM ends it the system's way.
-    ::signal(signal, SIG_DFL);
+    // Only async-signal-safe work here: one byte down the pipe wakes the event loop.
+    if (g_signalled) {
+        ::alarm(kGraceSeconds);
+        return;
+    }
+    g_signalled = 1;
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[0], &byte, 1);
 }
@@ -63,6 +70,7 @@ void installSignalHandlers(frmMain& form)
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
+    ::signal(SIGALRM, SIG_DFL);
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGHUP, &action, nullptr);
 }

@@ -1,5 +1,7 @@
 #include "app/Shutdown.h"
 
+#include "app/RecoveryCopies.h"
+
 #include "appearance/EditorFonts.h"
 #include "documents/Document.h"
 #include "documents/DocumentFiles.h"
@@ -38,16 +40,6 @@ int wholeNumber(const QString& text)
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
     return ok ? int(value) : 0;
-}
-
-// The editor's text at the moment the session ends, for the next start to offer back.
-// True when the copy is on disk.
-bool writeRecoveryCopy(frmMain& form)
-{
-    modSettings::SaveSetting(AppPaths::ApplicationTitle(), QStringLiteral("Errors"), QStringLiteral("BadUnload"),
-                             QStringLiteral("1"));
-    // In the document's encoding where it holds the text, so that taking it back shows the same.
-    return form.document().Write(AppPaths::InDocumentFolder(QStringLiteral("bu_.tmp")), Document::WriteKind::Copy).ok();
 }
 
 modMain::SaveAnswer askToSave()
@@ -162,7 +154,7 @@ void EndSession(frmMain& form)
     // that start-up is still offering is the one to keep.
     // Once the copy holds the text, the journal of its edits has nothing more to give; when the
     // copy could not be written, the journal stays for the next start to offer.
-    if (!form.RecoveryPending && writeRecoveryCopy(form))
+    if (!form.RecoveryPending && RecoveryCopies::Write(form.document()))
         form.document().EndJournal();
     finishClose(form);
     Unload(form);

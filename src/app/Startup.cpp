@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/JournalRecovery.h"
+#include "app/RecoveryCopies.h"
 #include "app/Wiring.h"
 #include "appearance/EditorFonts.h"
 #include "appearance/modTheme.h"
@@ -20,6 +21,7 @@
 #include "ui/frmMain.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -121,7 +123,7 @@ void offerRecovery(frmMain& form)
     modSettings::SaveSetting(title, QStringLiteral("Errors"), QStringLiteral("BadUnload"), QStringLiteral("0"));
     if (answer != modMain::vbYes)
         return;
-    const QString recovery = AppPaths::InDocumentFolder(QStringLiteral("bu_.tmp"));
+    const QString recovery = RecoveryCopies::MainCopyPath();
     Document& document = form.document();
     QString error;
     if (!document.Load(recovery, &error))
@@ -133,6 +135,37 @@ void offerRecovery(frmMain& form)
     modMain::UpdateCaption(form, document, 1);
 }
 
+// Offers the copies that other windows of the program kept when the session ended. Yes shows one
+// as a new untitled document with unsaved text; No deletes it.
+void offerOtherRecoveryCopies(frmMain& form)
+{
+    const QString title = AppPaths::ApplicationTitle();
+    for (const QString& copy : RecoveryCopies::OtherCopies()) {
+        form.RecoveryPending = true;
+        const short answer = modMain::ShowMessage(
+            title + QStringLiteral(" was not shutdown correctly in another window as well, would you like to "
+                                   "recover the file that was open there?"),
+            modMain::vbYesNo + modMain::vbInformation, title, QString(), 0, true);
+        form.RecoveryPending = false;
+        if (SessionEnd::Ended())
+            return;
+        if (answer != modMain::vbYes) {
+            QFile::remove(copy);
+            continue;
+        }
+        // Under a name of its own, so that it is not offered again; the text is unsaved.
+        const QString untitled = RecoveryCopies::FreeUntitledPath();
+        Document& document = form.document();
+        QString error;
+        if (!QFile::rename(copy, untitled) || !document.Load(untitled, &error))
+            continue;
+        document.SetPath(untitled);
+        document.SetModified(true);
+        modMain::AddFileToTree(*form.tvFiles, modMain::GetFileName(untitled), untitled);
+        modMain::UpdateCaption(form, document, 1);
+    }
+}
+
 void loadWindow(frmMain& form)
 {
     loadGeometry(form);
@@ -140,10 +173,11 @@ void loadWindow(frmMain& form)
     modMain::LoadFonts(*form.rtfMain);
     modMain::ResetTree(*form.tvFiles);
     form.tvFiles->topLevelItem(0)->setExpanded(true);
-    if (!modMain::FolderExists(AppPaths::DocumentFolder()))
-        QDir().mkpath(AppPaths::DocumentFolder());
+    // Backup copies, journals and recovery copies hold the person's text: only they may read them.
+    AppPaths::MakePrivateFolder(AppPaths::DocumentFolder(), true);
     loadSwitches(form);
     offerRecovery(form);
+    offerOtherRecoveryCopies(form);
     try {
         modRecent::LoadRecentFiles(form);
     } catch (const modSettings::SettingsError& error) {
@@ -164,9 +198,7 @@ void reportLoadFailure(const LoadFailure& failure)
 void openUntitled(frmMain& form, const QString& untitledPath)
 {
     modMain::AddFileToTree(*form.tvFiles, modMain::GetFileName(untitledPath), untitledPath);
-    QFile file(untitledPath);
-    if (!file.exists() && file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        file.close();
+    modMain::CreateUntitledFile(untitledPath);
     form.document().SetPath(untitledPath);
 }
 
@@ -182,13 +214,16 @@ bool askForBlankDocument(const QString& path)
            modMain::vbYes;
 }
 
-// The application folder named by PYX_DUDOR_HOME may not exist yet: it is made, with its parents.
-// When it cannot be, nothing the program keeps (settings, backups, the log) can be written, and the
-// person is told so once.
+// The application folder named by PYX_DUDOR_HOME may not exist yet: it is made, with its parents,
+// readable by its owner only (as is a per-user folder found looser; the folder of a portable copy's
+// program is left as it is). When it cannot be, nothing the program keeps (settings, backups, the
+// log) can be written, and the person is told so once.
 void ensureApplicationFolder()
 {
     const QString folder = AppPaths::ApplicationFolder();
-    if (QDir().mkpath(folder) && QFileInfo(folder).isWritable())
+    const bool programFolder =
+        QFileInfo(folder).canonicalFilePath() == QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath();
+    if (AppPaths::MakePrivateFolder(folder, !programFolder) && QFileInfo(folder).isWritable())
         return;
     modMain::ShowMessage(AppPaths::ApplicationTitle() + QStringLiteral(" cannot create or write its folder:") +
                              kCrLf + kCrLf + QDir::toNativeSeparators(folder) + kCrLf + kCrLf +
@@ -223,25 +258,35 @@ bool StartUp(frmMain& form, const QString& path)
     }
 
     if (path.isEmpty()) {
-        openUntitled(form, untitledPath);
+        // A recovered copy may have been given that name meanwhile.
+        openUntitled(form, QFileInfo::exists(untitledPath) ? RecoveryCopies::FreeUntitledPath() : untitledPath);
     } else if (!ConfirmLoadSize(path)) {
         openUntitled(form, NewUntitledPath());
     } else {
         Document& document = form.document();
+        document.SetPath(path);
         if (document.Load(path, nullptr)) {
-            document.SetPath(path);
             AddFileToTree(*form.tvFiles, path, path);
             UpdateCaption(form, document, 1);
             form.rtfMain->SetSelStart(0);
             modTheme::LoadTheme(*form.rtfMain, form.menus());
-        } else if (askForBlankDocument(path)) {
+        } else if (document.ClearPath(), askForBlankDocument(path)) {
             openUntitled(form, NewUntitledPath());
         } else {
             form.closeByProgram();
             return false;
         }
     }
-    OfferJournals(form);
+    // As for File > Open, a copy of the command line's file as it was, which recovery of unsaved edits
+    // falls back on should another program change the file; taken once the edits a copy that died
+    // left are offered, since their text may stand on the copy taken last time.
+    const bool recovered = OfferJournals(form);
+    Document& document = form.document();
+    if (!recovered && !path.isEmpty() && document.Path() == path) {
+        QString backup;
+        if (BackupDocument(path, &backup))
+            document.SetBackupPath(backup);
+    }
     // From here on every edit of the shown document is journaled until it is saved.
     form.document().SetJournaling(true);
     modHyperlink::StartUpURLDetect(*form.rtfMain, *form.menuItem(QStringLiteral("mnuAutodetect")));

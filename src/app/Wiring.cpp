@@ -19,12 +19,15 @@
 #include "editor/EditorPane.h"
 #include "editor/LineGutter.h"
 #include "help/modHelp.h"
+#include "platform/AppPaths.h"
 #include "search/modFind.h"
+#include "settings/ShowMessage.h"
 #include "ui/CommonDialog.h"
 #include "ui/frmMain.h"
 #include "ui/LayoutWindow.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 #include <QTimer>
 #include <QTreeWidget>
@@ -210,6 +213,16 @@ void wireControls(frmMain& form)
     auto* autoSave = new modTimer::AutoSave(form.document(), form);
     QObject::connect(form.tmrAuto, &QTimer::timeout, autoSave, &modTimer::AutoSave::Tick);
     form.cDialog->SetDocumentPath([d = &form.document()] { return d->Path(); });
+    QObject::connect(&form.document(), &Document::JournalTrouble, &form, [](const QString& why) {
+        const QString title = AppPaths::ApplicationTitle();
+        const QString crlf = QStringLiteral("\r\n");
+        modMain::ShowMessage(title + QStringLiteral(" cannot keep the journal of your unsaved edits in ") +
+                                 QDir::toNativeSeparators(AppPaths::DocumentFolder()) + QStringLiteral(": ") + why +
+                                 QLatin1Char('.') + crlf + crlf +
+                                 QStringLiteral("Until it can again, your unsaved edits are not protected against a "
+                                                "crash: save them to keep them. It tries again by itself."),
+                             modMain::vbExclamation, title, QString(), 0, true);
+    });
     form.CloseQuery = [f] { return modMain::CloseQuery(*f); };
     form.Unload = [f] { modMain::Unload(*f); };
     QObject::connect(&form, &frmMain::SessionEnding, &form, [f] { modMain::EndSession(*f); });

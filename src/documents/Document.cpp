@@ -7,6 +7,13 @@
 #include "platform/AtomicWrite.h"
 #include "settings/ShowMessage.h"
 
+#include <QDateTime>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
 Document::Document(EditorPane& pane, QObject* parent) : QObject(parent), m_pane(pane)
 {
     pane.SetEditListener(this);
@@ -25,7 +32,58 @@ void Document::setPath(const QString& path)
     if (path == m_path)
         return;
     m_path = path;
+    // Nothing is known of the other file; a journal under way follows the new name.
+    m_onDisk = OnDisk{};
+    if (m_journal)
+        m_journal->Append(JournalFile::EncodePath(path));
     Q_EMIT PathChanged();
+}
+
+namespace {
+struct FileStamp
+{
+    bool exists = false;
+    qint64 size = -1;
+    qint64 modifiedNs = -1;
+    quint64 inode = 0;
+};
+
+FileStamp stampOf(const QString& path)
+{
+    struct stat info {};
+    // Only an ordinary file counts: a folder in its place is no version of the document.
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {};
+    return {true, qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+            quint64(info.st_ino)};
+}
+} // namespace
+
+void Document::textIsOnDisk(bool onDisk)
+{
+    if (!onDisk) {
+        m_onDisk.matches = false;
+        return;
+    }
+    const FileStamp stamp = stampOf(m_path);
+    m_onDisk.known = stamp.exists;
+    m_onDisk.matches = stamp.exists;
+    m_onDisk.encoding = m_encoding;
+    m_onDisk.size = stamp.size;
+    m_onDisk.modifiedNs = stamp.modifiedNs;
+    m_onDisk.inode = stamp.inode;
+}
+
+bool Document::fileUnchangedSinceKnown() const
+{
+    const FileStamp stamp = stampOf(m_path);
+    return m_onDisk.known && stamp.exists && stamp.size == m_onDisk.size && stamp.modifiedNs == m_onDisk.modifiedNs &&
+           stamp.inode == m_onDisk.inode;
+}
+
+bool Document::FileChangedOnDisk() const
+{
+    return m_onDisk.known && stampOf(m_path).exists && !fileUnchangedSinceKnown();
 }
 
 void Document::SetPath(const QString& path) { setPath(path); }
@@ -58,7 +116,11 @@ bool Document::IsModified() const { return m_pane.IsModified(); }
 
 void Document::SetModified(bool modified) { m_pane.SetModified(modified); }
 
-void Document::MarkSaved() { m_pane.SetModified(false); }
+void Document::MarkSaved()
+{
+    m_pane.SetModified(false);
+    textIsOnDisk(true);
+}
 
 bool Document::Load(const QString& path, QString* error)
 {
@@ -73,6 +135,9 @@ bool Document::Load(const QString& path, QString* error)
     const TextEncoding::Encoding found = TextEncoding::Detect(m_pane.TextView());
     if (found.kind != TextEncoding::Kind::AsRead)
         ShowFileBytesAs(m_pane.TextBytes(), found);
+    // The file read is the document's own only once the caller says which file the text is.
+    if (path == m_path)
+        textIsOnDisk(true);
     return true;
 }
 
@@ -91,12 +156,16 @@ bool Document::ShowFileBytesAs(const QByteArray& bytes, TextEncoding::Encoding e
     return true;
 }
 
-void Document::SetText(const QByteArray& text) { m_pane.SetTextBytes(text); }
+void Document::SetText(const QByteArray& text)
+{
+    m_pane.SetTextBytes(text);
+    textIsOnDisk(false);
+}
 
 void Document::SetText(const QByteArray& text, TextEncoding::Encoding encoding)
 {
     m_encoding = encoding;
-    m_pane.SetTextBytes(text);
+    SetText(text);
 }
 
 void Document::Empty() { SetText(QByteArray(), TextEncoding::Encoding{}); }
@@ -127,12 +196,20 @@ Document::WriteResult Document::Write(const QString& path, WriteKind kind) const
         fileBytes(TextEncoding::Encoding{}, &bytes);
     }
     if (kind == WriteKind::Copy) {
-        result.error = AtomicWrite::WriteFile(path, bytes);
+        result.error = AtomicWrite::WriteFile(path, bytes, AtomicWrite::Access::OwnerOnly);
     } else {
         const AtomicWrite::DocumentWrite written =
             AtomicWrite::WriteDocument(path, bytes, modMain::SavingCopyPathFor(path));
         result.error = written.error;
         result.keptCopy = written.keptCopy;
+        // A rewrite that failed part way changed the file: this program's doing, not another's.
+        if (!written.keptCopy.isEmpty() && path == m_path) {
+            const FileStamp stamp = stampOf(m_path);
+            m_onDisk.size = stamp.size;
+            m_onDisk.modifiedNs = stamp.modifiedNs;
+            m_onDisk.inode = stamp.inode;
+            m_onDisk.matches = false;
+        }
     }
     if (!result.error.isEmpty())
         result.status = WriteResult::Failed;
@@ -165,32 +242,73 @@ bool Document::AdoptJournal(const QString& path, int lockedFd, qint64 wholeBytes
     return m_journal != nullptr;
 }
 
+void Document::journalFailed(const QString& why)
+{
+    // Tried again a moment later, not at every key press.
+    m_journalRetryAtMs = QDateTime::currentMSecsSinceEpoch() + 3000;
+    const QString text = AppPaths::ApplicationTitle() + QStringLiteral(" could not keep the journal of unsaved edits in ") +
+                         AppPaths::DocumentFolder() + QStringLiteral(": ") + why;
+    modMain::LogMessage(text);
+    if (m_troubleTold)
+        return;
+    m_troubleTold = true;
+    // Told once the edit under way is complete: never from inside the editor's change.
+    QMetaObject::invokeMethod(this, [this, why] { Q_EMIT JournalTrouble(why); }, Qt::QueuedConnection);
+}
+
+void Document::startJournal()
+{
+    // The text before this edit is what the journal's edits apply to. While the document's file
+    // still holds exactly that text, the file is the journal's base; otherwise the journal starts
+    // with a copy of the text, so that it never depends on a file that can change or vanish.
+    const QByteArrayView text = m_pane.TextView();
+    const bool fromFile = m_onDisk.matches && fileUnchangedSinceKnown();
+    const auto key = [](TextEncoding::Encoding encoding) {
+        return TextEncoding::Key(encoding.kind) + (encoding.mark ? "+mark" : "");
+    };
+    QByteArray encoding = key(fromFile ? m_onDisk.encoding : m_encoding);
+    if (fromFile && !(m_onDisk.encoding == m_encoding))
+        encoding += '>' + key(m_encoding);
+    const QByteArrayView base = fromFile ? text : QByteArrayView();
+    m_journal.reset(EditJournal::Start(AppPaths::DocumentFolder(),
+                                       JournalFile::Base{m_path, encoding, base.size(), JournalFile::ContentHash(base)}));
+    if (!m_journal) {
+        journalFailed(QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
+    if (!fromFile && !text.isEmpty())
+        m_journal->Append(JournalFile::EncodeInsert(0, text));
+    m_journalRetryAtMs = 0;
+    m_troubleTold = false;
+}
+
 void Document::TextEditing()
 {
-    if (m_journal || !m_journaling || m_journalRefused)
+    if (m_journal) {
+        if (m_journal->healthy())
+            return;
+        // What reached the journal stays for the next start; a new one starts when it can.
+        const int error = m_journal->failure();
+        m_journal->Abandon();
+        m_journal.reset();
+        journalFailed(QString::fromLocal8Bit(std::strerror(error)));
         return;
-    // The text before this first edit is what the journal's edits apply to.
-    const QByteArrayView text = m_pane.TextView();
-    const JournalFile::Base base{m_path,
-                                 TextEncoding::Key(m_encoding.kind) + (m_encoding.mark ? "+mark" : ""),
-                                 text.size(), JournalFile::ContentHash(text)};
-    m_journal.reset(EditJournal::Start(AppPaths::DocumentFolder(), base));
-    if (!m_journal) {
-        m_journalRefused = true;
-        modMain::LogMessage(AppPaths::ApplicationTitle() +
-                            QStringLiteral(" could not start the journal of unsaved edits in ") +
-                            AppPaths::DocumentFolder());
     }
+    if (!m_journaling || QDateTime::currentMSecsSinceEpoch() < m_journalRetryAtMs)
+        return;
+    startJournal();
 }
 
 void Document::BytesInserted(qint64 position, QByteArrayView bytes)
 {
+    m_onDisk.matches = false;
     if (m_journal)
         m_journal->Append(JournalFile::EncodeInsert(position, bytes));
 }
 
 void Document::BytesDeleted(qint64 position, qint64 length)
 {
+    m_onDisk.matches = false;
     if (m_journal)
         m_journal->Append(JournalFile::EncodeDelete(position, length));
 }
@@ -198,5 +316,5 @@ void Document::BytesDeleted(qint64 position, qint64 length)
 void Document::TextSettled()
 {
     EndJournal();
-    m_journalRefused = false;
+    m_journalRetryAtMs = 0;
 }

@@ -63,6 +63,10 @@ public:
     // A readable name of the encoding, with its mark: "UTF-16 LE, with byte-order mark".
     QString EncodingText() const;
 
+    // True when another program changed or replaced the document's file since this one last read
+    // or wrote it: writing the text there would throw that change away.
+    bool FileChangedOnDisk() const;
+
     // True once the text was edited since it was loaded, set or written.
     bool IsModified() const;
     void SetModified(bool modified);
@@ -123,6 +127,10 @@ public:
 Q_SIGNALS:
     // The document's file changed: another file, a new untitled one, or none.
     void PathChanged();
+    // The journal of unsaved edits could not be started or written (why, in words): the edits
+    // made from now on are not kept against a crash until it can be again, which is tried by
+    // itself. Sent once, until the journal works again.
+    void JournalTrouble(const QString& why);
 
 private:
     void TextEditing() override;
@@ -132,6 +140,11 @@ private:
     // The file's bytes for the text in an encoding: the one place where text becomes bytes.
     bool fileBytes(TextEncoding::Encoding encoding, QByteArray* bytes) const;
     void setPath(const QString& path);
+    // The text now is, or is not, what the document's file holds, as the file stands now.
+    void textIsOnDisk(bool onDisk);
+    bool fileUnchangedSinceKnown() const;
+    void startJournal();
+    void journalFailed(const QString& why);
 
     EditorPane& m_pane;
     QString m_path;
@@ -139,6 +152,21 @@ private:
     TextEncoding::Encoding m_encoding;
     std::unique_ptr<EditJournal> m_journal;
     bool m_journaling = false;
-    // The journal could not be started for this text: not tried again until it settles.
-    bool m_journalRefused = false;
+    // The document's file as this program last read or wrote it (its size, time and identity), in
+    // the encoding it was in, and whether the text is still exactly what it holds; a journal's edits
+    // apply to the file while it does.
+    struct OnDisk
+    {
+        bool known = false;
+        bool matches = false;
+        TextEncoding::Encoding encoding;
+        qint64 size = -1;
+        qint64 modifiedNs = -1;
+        quint64 inode = 0;
+    };
+    // Also noted by a write that fails after it changed the file.
+    mutable OnDisk m_onDisk;
+    // The journal could not be started or written: not tried again before this moment.
+    qint64 m_journalRetryAtMs = 0;
+    bool m_troubleTold = false;
 };

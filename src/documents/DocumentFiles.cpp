@@ -112,6 +112,13 @@ QString NewUntitledPath(const QDateTime& when)
     return AppPaths::UntitledPath(when);
 }
 
+void CreateUntitledFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists() && file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        file.close();
+}
+
 bool IsUntitledPath(const QString& path)
 {
     return AppPaths::IsUntitled(path);
@@ -187,7 +194,7 @@ bool BackupDocument(const QString& path, QString* backupPath)
     if (!QFileInfo(path).isFile())
         return false;
     const QString target = BackupPathFor(path);
-    if (!AtomicWrite::CopyFile(path, target).isEmpty())
+    if (!AtomicWrite::CopyFile(path, target, AtomicWrite::Access::OwnerOnly).isEmpty())
         return false;
 
     // Let the editor and the tree repaint, and handle a click or key press already waiting.

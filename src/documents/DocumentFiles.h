@@ -23,6 +23,9 @@ QString NewUntitledPath();
 // The untitled path that would be made at the given moment.
 QString NewUntitledPath(const QDateTime& when);
 
+// Makes the empty file of a new untitled document, readable by its owner only, unless it exists.
+void CreateUntitledFile(const QString& path);
+
 // True when the path names an untitled document: its lower-cased form contains "untitled_".
 bool IsUntitledPath(const QString& path);
 

@@ -27,6 +27,15 @@ bool writeAll(int fd, const char* data, qint64 size)
     return true;
 }
 
+void syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 } // namespace
 
 EditJournal::EditJournal(const QString& path, int fd) : m_path(path), m_fd(fd)
@@ -59,6 +68,9 @@ EditJournal* EditJournal::Start(const QString& folder, const JournalFile::Base& 
             ::unlink(QFile::encodeName(path).constData());
             return nullptr;
         }
+        // The folder's entry for the new file reaches the disk too: a power cut soon after the
+        // first edit must not lose the whole journal.
+        syncFolder(folder);
         auto* journal = new EditJournal(path, fd);
         journal->Append(JournalFile::EncodeHeader(base));
         return journal;
@@ -106,13 +118,21 @@ void EditJournal::Discard()
     closeFile();
 }
 
+void EditJournal::Abandon()
+{
+    stop(true);
+    closeFile();
+}
+
 void EditJournal::stop(bool writePending)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stopping = true;
-        if (!writePending)
+        if (!writePending) {
             m_pending.clear();
+            m_discarding = true;
+        }
     }
     m_wake.notify_one();
     if (m_writer.joinable())
@@ -129,25 +149,49 @@ void EditJournal::closeFile()
 
 void EditJournal::run()
 {
+    // Each batch of records is handed to the kernel as soon as it comes, so that a killed program
+    // loses nothing it was told; the sync to disk, which a power cut needs, waits until kBatchMs
+    // after the first record written since the last one, so that typing costs one sync a moment.
+    using Clock = std::chrono::steady_clock;
     std::unique_lock<std::mutex> lock(m_mutex);
+    bool unsynced = false;
+    Clock::time_point syncDue;
     for (;;) {
-        m_wake.wait(lock, [&] { return m_stopping || !m_pending.isEmpty() || m_flushNow; });
-        // The edits of the next moment go with this one in a single write and sync.
-        if (!m_stopping && !m_flushNow)
-            m_wake.wait_for(lock, std::chrono::milliseconds(kBatchMs), [&] { return m_stopping || m_flushNow; });
-        m_flushNow = false;
+        const auto ready = [&] { return m_stopping || !m_pending.isEmpty() || m_flushNow; };
+        if (unsynced)
+            m_wake.wait_until(lock, syncDue, ready);
+        else
+            m_wake.wait(lock, ready);
         QByteArray batch;
         batch.swap(m_pending);
         const quint64 count = m_handedOver;
+        const bool syncNow = m_flushNow || m_stopping;
+        m_flushNow = false;
+        const bool discarding = m_discarding;
         lock.unlock();
         if (!batch.isEmpty() && !m_failed.load()) {
-            if (!writeAll(m_fd, batch.constData(), batch.size()) || ::fdatasync(m_fd) != 0)
+            if (!writeAll(m_fd, batch.constData(), batch.size())) {
+                m_errno.store(errno);
                 m_failed.store(true);
+            } else if (!unsynced) {
+                unsynced = true;
+                syncDue = Clock::now() + std::chrono::milliseconds(kBatchMs);
+            }
+        }
+        bool synced = !unsynced;
+        if (unsynced && !discarding && (syncNow || Clock::now() >= syncDue)) {
+            if (!m_failed.load() && ::fdatasync(m_fd) != 0) {
+                m_errno.store(errno);
+                m_failed.store(true);
+            }
+            unsynced = false;
+            synced = true;
         }
         lock.lock();
-        m_written = count;
+        if (synced || m_failed.load())
+            m_written = count;
         m_flushed.notify_all();
-        if (m_stopping && m_pending.isEmpty())
+        if (m_stopping && m_pending.isEmpty() && (!unsynced || discarding))
             return;
     }
 }

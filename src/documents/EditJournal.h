@@ -13,8 +13,9 @@
 // The journal of one document's unsaved edits, as this copy of the program writes it: a file in
 // the document folder, locked for as long as this copy holds it (a journal whose lock is free
 // belonged to a copy that died). Records are handed over at once and written by a thread of the
-// journal's own, which syncs them to disk a moment after the first of them came, so that typing
-// never waits for the disk and at most about a second of it is ever lost.
+// journal's own, which hands each to the kernel at once (a killed program loses nothing) and syncs
+// them to disk a moment after the first of them came, so that typing never waits for the disk and
+// a power cut loses at most about a quarter of a second of it.
 class EditJournal
 {
 public:
@@ -34,12 +35,17 @@ public:
     void Flush();
     // Stops writing and deletes the journal: the text it followed is on disk now, or thrown away.
     void Discard();
+    // Stops writing and leaves the journal as it is, unlocked: it can no longer follow the text
+    // (a write failed), but what reached it stays for the next start to offer.
+    void Abandon();
 
     QString path() const { return m_path; }
     // False once a write or sync failed; the journal no longer promises anything.
     bool healthy() const { return !m_failed.load(); }
+    // The system's reason for the failure (an errno value), once there was one.
+    int failure() const { return m_errno.load(); }
 
-    // How long after the first of a batch of records the batch is synced.
+    // How long after the first record written since the last sync the records are synced.
     static constexpr int kBatchMs = 250;
 
 private:
@@ -58,6 +64,8 @@ private:
     quint64 m_written = 0;
     bool m_stopping = false;
     bool m_flushNow = false;
+    bool m_discarding = false;
     std::atomic<bool> m_failed{false};
+    std::atomic<int> m_errno{0};
     std::thread m_writer;
 };

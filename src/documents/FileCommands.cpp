@@ -13,6 +13,7 @@
 #include "ui/CommonDialog.h"
 #include "ui/frmMain.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTreeWidget>
 
@@ -43,9 +44,7 @@ void afterWrite(frmMain& form, const QString& backupOf)
 void addUntitledDocument(frmMain& form)
 {
     const QString path = form.document().Path();
-    QFile file(path);
-    if (!file.exists() && file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        file.close();
+    modMain::CreateUntitledFile(path);
     modMain::AddFileToTree(*form.tvFiles, modMain::GetFileName(path), path);
 }
 } // namespace
@@ -104,11 +103,42 @@ void Open(frmMain& form)
     modTheme::LoadTheme(*form.rtfMain, form.menus());
 }
 
+OverwriteAnswer AskBeforeOverwriting(frmMain& form)
+{
+    const Document& document = form.document();
+    if (!document.FileChangedOnDisk())
+        return OverwriteAnswer::Write;
+    const QString crlf = QStringLiteral("\r\n");
+    const QString prompt =
+        QDir::toNativeSeparators(document.Path()) + crlf + crlf +
+        QStringLiteral("This file has been changed by another program since %1 opened or saved it.")
+            .arg(AppPaths::ApplicationTitle()) +
+        crlf + crlf + QStringLiteral("Yes: replace their version with your text.") + crlf +
+        QStringLiteral("No: keep their version and save your text under another name.") + crlf +
+        QStringLiteral("Cancel: save nothing.");
+    switch (ShowMessage(prompt, vbYesNoCancel + vbExclamation, AppPaths::ApplicationTitle())) {
+    case vbYes:
+        return OverwriteAnswer::Write;
+    case vbNo:
+        return SaveAs(form) ? OverwriteAnswer::SavedElsewhere : OverwriteAnswer::Stop;
+    default:
+        return OverwriteAnswer::Stop;
+    }
+}
+
 bool Save(frmMain& form)
 {
     Document& document = form.document();
     if (document.Path().isEmpty() || document.IsUntitled())
         return SaveAs(form);
+    switch (AskBeforeOverwriting(form)) {
+    case OverwriteAnswer::Write:
+        break;
+    case OverwriteAnswer::SavedElsewhere:
+        return true;
+    case OverwriteAnswer::Stop:
+        return false;
+    }
     QString target = document.Path();
     target.replace(QStringLiteral(".pyxn.pyxn"), QStringLiteral(".pyxn"));
     if (!SaveDocumentTo(document, target))

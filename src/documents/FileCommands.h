@@ -14,6 +14,13 @@ bool SaveAs(frmMain& form);
 void Close(frmMain& form);
 void Clear(frmMain& form);
 
+// Before the text goes to the document's own file: when another program changed that file since
+// it was read or written here, asks what to do. Yes replaces their version (Write); No saves the
+// text under another name through Save As, leaving their file as it is (SavedElsewhere, or Stop
+// when that did not happen); Cancel stops.
+enum class OverwriteAnswer { Write, SavedElsewhere, Stop };
+OverwriteAnswer AskBeforeOverwriting(frmMain& form);
+
 // Before the editor's text is dropped: when it holds edits that have not reached the document's
 // file, asks whether to save first. Returns false when the command must stop (Cancel, or a save
 // that did not happen).

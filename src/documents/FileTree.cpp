@@ -150,12 +150,18 @@ void SwitchToNode(frmMain& form, QTreeWidgetItem* node)
             return;
         }
     }
-    // The document being left goes to its file first; if it cannot, the switch does not happen.
-    if (!document.Path().isEmpty() && !SaveDocumentTo(document, document.Path())) {
-        reselectCurrent(form);
-        return;
+    // The document being left goes to its file first when it holds edits; if it cannot, the switch
+    // does not happen. An unchanged one is not written: its file may have been changed by another
+    // program since, or may not be writable.
+    if (!document.Path().isEmpty() && document.IsModified()) {
+        const OverwriteAnswer answer = AskBeforeOverwriting(form);
+        if (answer == OverwriteAnswer::Stop ||
+            (answer == OverwriteAnswer::Write && !SaveDocumentTo(document, document.Path()))) {
+            reselectCurrent(form);
+            return;
+        }
+        document.MarkSaved();
     }
-    document.MarkSaved();
     if (!LoadDocument(form, document, target)) {
         reselectCurrent(form);
         return;

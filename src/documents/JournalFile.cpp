@@ -11,6 +11,7 @@ constexpr char kMagic[4] = {'P', 'Y', 'X', 'J'};
 constexpr quint32 kVersion = 1;
 constexpr char kInsert = 'I';
 constexpr char kDelete = 'D';
+constexpr char kPath = 'P';
 // A record: kind (1 byte), position (8), length (8), the inserted bytes, CRC-32 (4).
 constexpr qint64 kRecordFrame = 1 + 8 + 8 + 4;
 constexpr quint64 kMaxOffset = quint64(1) << 62;
@@ -192,6 +193,58 @@ QByteArray EncodeDelete(qint64 position, qint64 length)
     return record;
 }
 
+QByteArray EncodePath(const QString& path)
+{
+    const QByteArray bytes = path.toUtf8();
+    QByteArray record;
+    record += kPath;
+    put64(record, 0);
+    put64(record, quint64(bytes.size()));
+    record += bytes;
+    sealRecord(record, 0);
+    return record;
+}
+
+namespace {
+
+// The length of a whole record at `at`, its check sum right; 0 when there is none there.
+qint64 wholeRecordAt(QByteArrayView journal, qint64 at)
+{
+    const char* data = journal.data();
+    const qint64 size = journal.size();
+    if (size - at < kRecordFrame)
+        return 0;
+    const char kind = data[at];
+    const quint64 position = get64(data + at + 1);
+    const quint64 length = get64(data + at + 9);
+    if ((kind != kInsert && kind != kDelete && kind != kPath) || position > kMaxOffset || length > kMaxOffset)
+        return 0;
+    const qint64 carried = kind == kDelete ? 0 : qint64(length);
+    if (carried > size - at - kRecordFrame)
+        return 0;
+    const qint64 body = 17 + carried;
+    if (get32(data + at + body) != JournalFile::Crc32(journal.sliced(at, body)))
+        return 0;
+    return body + 4;
+}
+
+// Counts the whole records after a damaged stretch that starts at `at`.
+int recordsAfterDamage(QByteArrayView journal, qint64 at)
+{
+    int found = 0;
+    for (qint64 next = at + 1; next < journal.size();) {
+        if (const qint64 length = wholeRecordAt(journal, next)) {
+            ++found;
+            next += length;
+        } else {
+            ++next;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
 Contents Read(QByteArrayView journal)
 {
     Contents contents;
@@ -234,33 +287,36 @@ Contents Read(QByteArrayView journal)
     contents.base.path = QString::fromUtf8(data + kFixedHeader, pathLength);
     contents.base.encoding = QByteArray(data + kFixedHeader + pathLength + 4, encodingLength);
 
+    contents.path = contents.base.path;
+
     qint64 at = headerEnd + 4;
     contents.wholeBytes = at;
-    while (size - at >= kRecordFrame) {
+    while (const qint64 length = wholeRecordAt(journal, at)) {
         const char kind = data[at];
-        const quint64 position = get64(data + at + 1);
-        const quint64 length = get64(data + at + 9);
-        if ((kind != kInsert && kind != kDelete) || position > kMaxOffset || length > kMaxOffset)
-            break;
-        const qint64 carried = kind == kInsert ? qint64(length) : 0;
-        if (carried > size - at - kRecordFrame)
-            break;
-        const qint64 body = 17 + carried;
-        if (get32(data + at + body) != Crc32(journal.sliced(at, body)))
-            break;
-        Edit edit;
-        edit.insert = kind == kInsert;
-        edit.position = qint64(position);
-        if (edit.insert) {
-            edit.bytes = QByteArray(data + at + 17, carried);
-            edit.length = carried;
-            contents.insertedBytes += carried;
+        const qint64 carried = kind == kDelete ? 0 : qint64(get64(data + at + 9));
+        if (kind == kPath) {
+            contents.path = QString::fromUtf8(data + at + 17, carried);
         } else {
-            edit.length = qint64(length);
+            Edit edit;
+            edit.insert = kind == kInsert;
+            edit.position = qint64(get64(data + at + 1));
+            if (edit.insert) {
+                edit.bytes = QByteArray(data + at + 17, carried);
+                edit.length = carried;
+                contents.insertedBytes += carried;
+            } else {
+                edit.length = qint64(get64(data + at + 9));
+            }
+            contents.edits.append(edit);
         }
-        contents.edits.append(edit);
-        at += body + 4;
+        at += length;
         contents.wholeBytes = at;
+    }
+    // What follows the last whole record is a record the copy was writing when it died, or damage:
+    // damage when whole records follow it.
+    if (at < size) {
+        contents.unreadableRecords = recordsAfterDamage(journal, at);
+        contents.damaged = contents.unreadableRecords > 0;
     }
     return contents;
 }

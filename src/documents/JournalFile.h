@@ -21,7 +21,8 @@ quint32 Crc32(QByteArrayView bytes);
 struct Base {
     QString path;   // the document's file, or its untitled file
     // How the file's bytes become the text the edits apply to (TextEncoding::Key, "+mark" after
-    // it for a file with a byte-order mark).
+    // it for a file with a byte-order mark); after a ">", the encoding the document is to be saved
+    // in when that is another (Convert to Encoding).
     QByteArray encoding;
     qint64 size = 0;
     quint64 hash = 0;
@@ -30,6 +31,8 @@ struct Base {
 QByteArray EncodeHeader(const Base& base);
 QByteArray EncodeInsert(qint64 position, QByteArrayView bytes);
 QByteArray EncodeDelete(qint64 position, qint64 length);
+// The document is now the file at path (a Save As, a dropped file): recovery shows it under that name.
+QByteArray EncodePath(const QString& path);
 
 struct Edit {
     bool insert = false;
@@ -47,6 +50,12 @@ struct Contents {
     QList<Edit> edits;    // the whole records, in order
     qint64 wholeBytes = 0; // where the whole records end; a torn record after them is dropped
     qint64 insertedBytes = 0;
+    // The document's file as the last path record names it (else the base's).
+    QString path;
+    // A record in the middle is damaged: the records after it, whole as they may be, cannot be
+    // applied. How many of them were found.
+    bool damaged = false;
+    int unreadableRecords = 0;
 };
 
 Contents Read(QByteArrayView journal);

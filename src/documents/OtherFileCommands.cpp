@@ -136,7 +136,8 @@ void FileDropped(frmMain& form, const QStringList& paths)
     if (!TextEncoding::Decode(bytes, TextEncoding::Detect(bytes), &text))
         text = bytes;
     form.rtfMain->SetSelBytes(text);
-    AtomicWrite::WriteFile(AppPaths::InDocumentFolder(QStringLiteral("ftemp.tmp")), form.rtfMain->TextView());
+    AtomicWrite::WriteFile(AppPaths::InDocumentFolder(QStringLiteral("ftemp.tmp")), form.rtfMain->TextView(),
+                           AtomicWrite::Access::OwnerOnly);
     document.SetPath(path);
     AddFileToTree(*form.tvFiles, GetFileName(path), path);
     UpdateCaption(form, document, 1);

@@ -58,7 +58,16 @@ void AutoSave::Tick()
     const QString caption = m_window.windowTitle();
     m_window.setWindowTitle(AppPaths::ApplicationTitle() + QStringLiteral(" [ Saving file: ") + target +
                             QStringLiteral(" ] "));
-    const Document::WriteResult written = m_document.Write(target);
+    // Without a document of its own the text goes to a copy of the program's. A file another program
+    // changed meanwhile is not written over without the person's word.
+    if (!path.isEmpty() && m_document.FileChangedOnDisk()) {
+        m_window.setWindowTitle(caption);
+        reportFailedSave(target, QStringLiteral("Another program has changed the file since it was opened or saved "
+                                                "here. Save it to choose what to do."));
+        return;
+    }
+    const Document::WriteResult written =
+        m_document.Write(target, path.isEmpty() ? Document::WriteKind::Copy : Document::WriteKind::Document);
     QString error = written.error;
     if (written.status == Document::WriteResult::Unencodable)
         error = QStringLiteral("The document's encoding, %1, cannot hold some of the characters it now "

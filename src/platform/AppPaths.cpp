@@ -1,5 +1,9 @@
 #include "platform/AppPaths.h"
 
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -75,6 +79,25 @@ QString ErrorLogPath()
     return InApplicationFolder(ExecutableBaseName() + QStringLiteral("_errors.log"));
 }
 
+bool MakePrivateFolder(const QString& folder, bool tighten)
+{
+    const QByteArray name = QFile::encodeName(folder);
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0) {
+        const QFileInfo parent(QFileInfo(folder).absolutePath());
+        if (!parent.exists())
+            QDir().mkpath(parent.absoluteFilePath());
+        if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+        return QFileInfo(folder).isDir();
+    }
+    if (!S_ISDIR(info.st_mode))
+        return false;
+    if (tighten && info.st_uid == ::geteuid() && (info.st_mode & 077) != 0)
+        ::chmod(name.constData(), info.st_mode & ~mode_t(077));
+    return true;
+}
+
 QString DefaultApplicationFolder()
 {
     const QString home = qEnvironmentVariable("PYX_DUDOR_HOME");
@@ -92,7 +115,7 @@ QString DefaultApplicationFolder()
     if (userData.isEmpty())
         return programFolder;
     const QString perUser = withoutTrailingSeparator(userData) + QStringLiteral("/pyx-dudor");
-    QDir().mkpath(perUser);
+    MakePrivateFolder(perUser, true);
     return perUser;
 }
 

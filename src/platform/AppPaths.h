@@ -39,6 +39,11 @@ QString ExecutableBaseName();
 // The error log: executable name + "_errors.log" in the application folder.
 QString ErrorLogPath();
 
+// Makes the folder (and its missing parents) when it is missing, the folder itself readable by its
+// owner only (0700). An existing folder of this user's that others may enter is tightened too when
+// `tighten` says so. False when the folder is not there afterwards.
+bool MakePrivateFolder(const QString& folder, bool tighten);
+
 // The folder main() uses: PYX_DUDOR_HOME when set; else the executable's folder, except for an
 // installed copy or one whose folder cannot be written, which use the per-user data folder.
 QString DefaultApplicationFolder();

@@ -80,7 +80,8 @@ QString folderRefusal(const Target& target)
 // Checks the target, then lets fill write a new file and puts it in the target's place. fill
 // returns an empty string, or why it could not write everything. With mustKeep, a file that a
 // replace would change in what it is comes back as FileKeeping::NeedsInPlace.
-FileKeeping::Outcome writeAtomically(const QString& path, const FileKeeping::Fill& fill, bool mustKeep)
+FileKeeping::Outcome writeAtomically(const QString& path, const FileKeeping::Fill& fill, bool mustKeep,
+                                     FileKeeping::Access access)
 {
     Target target;
     if (const QString refusal = checkTarget(path, &target); !refusal.isEmpty())
@@ -90,30 +91,30 @@ FileKeeping::Outcome writeAtomically(const QString& path, const FileKeeping::Fil
             return {QString(), true};
         return {folderRefusal(target), false};
     }
-    return FileKeeping::Replace(target.path, target.shown, fill, mustKeep);
+    return FileKeeping::Replace(target.path, target.shown, fill, mustKeep, access);
 }
 
-QString writeFile(const QString& path, const FileKeeping::Fill& fill)
+QString writeFile(const QString& path, FileKeeping::Access access, const FileKeeping::Fill& fill)
 {
-    return writeAtomically(path, fill, false).error;
+    return writeAtomically(path, fill, false, access).error;
 }
 
 } // namespace
 
 namespace AtomicWrite {
 
-QString WriteFile(const QString& path, QByteArrayView data)
+QString WriteFile(const QString& path, QByteArrayView data, Access access)
 {
-    return writeFile(path, FileKeeping::WriteBytes(data));
+    return writeFile(path, access, FileKeeping::WriteBytes(data));
 }
 
-QString CopyFile(const QString& source, const QString& path)
+QString CopyFile(const QString& source, const QString& path, Access access)
 {
     QFile from(source);
     if (!from.open(QIODevice::ReadOnly))
         return QStringLiteral("Could not read %1: %2")
             .arg(QDir::toNativeSeparators(source), from.errorString());
-    return writeFile(path, [&from](QFileDevice& file) {
+    return writeFile(path, access, [&from](QFileDevice& file) {
 #ifdef Q_OS_LINUX
         // The kernel copies between the two files without the bytes passing through this program.
         // A file that reports no size (those of /proc) is read the ordinary way.
@@ -155,7 +156,7 @@ QString CopyFile(const QString& source, const QString& path)
 DocumentWrite WriteDocument(const QString& path, QByteArrayView data, const QString& backupPath)
 {
     const FileKeeping::Fill fill = FileKeeping::WriteBytes(data);
-    const FileKeeping::Outcome outcome = writeAtomically(path, fill, true);
+    const FileKeeping::Outcome outcome = writeAtomically(path, fill, true, FileKeeping::Access::AsItWas);
     if (!outcome.needsInPlace)
         return {outcome.error, QString()};
 
@@ -163,7 +164,7 @@ DocumentWrite WriteDocument(const QString& path, QByteArrayView data, const QStr
     // backup first; nothing is touched when that copy cannot be made.
     Target target;
     checkTarget(path, &target);
-    if (const QString error = CopyFile(target.path, backupPath); !error.isEmpty())
+    if (const QString error = CopyFile(target.path, backupPath, Access::OwnerOnly); !error.isEmpty())
         return {QStringLiteral("Could not keep a copy of %1 before rewriting it: %2").arg(target.shown, error),
                 QString()};
     const FileKeeping::Rewritten written = FileKeeping::Rewrite(target.path, target.shown, fill);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileKeeping.h"
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -10,11 +12,15 @@
 // set them; a file or folder that may not be written is refused.
 namespace AtomicWrite {
 
+// Who may read what is written: as the file was (a new one as new files are), or its owner only,
+// for the copies the program keeps of a person's text (backup and recovery copies, scratch files).
+using Access = FileKeeping::Access;
+
 // Writes data to path. Returns an empty string on success, else a readable reason.
-QString WriteFile(const QString& path, QByteArrayView data);
+QString WriteFile(const QString& path, QByteArrayView data, Access access = Access::AsItWas);
 // Writes a copy of the file source to path the same way, reading it in pieces so that a big file
 // is never held in memory whole. Returns an empty string on success, else a readable reason.
-QString CopyFile(const QString& source, const QString& path);
+QString CopyFile(const QString& source, const QString& path, Access access = Access::AsItWas);
 
 struct DocumentWrite {
     // Empty on success, else a readable reason.

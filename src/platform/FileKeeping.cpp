@@ -40,16 +40,18 @@ struct TemporaryFile {
     }
 };
 
-// Creates a new, empty file beside the target, with the permissions a new file gets here.
-bool createBeside(const QByteArray& target, TemporaryFile* temp)
+// Creates a new, empty file beside the target, with the permissions a new file gets here, or
+// readable by its owner only.
+bool createBeside(const QByteArray& target, FileKeeping::Access access, TemporaryFile* temp)
 {
+    const mode_t mode = access == FileKeeping::Access::OwnerOnly ? 0600 : 0666;
     const qsizetype slash = target.lastIndexOf('/');
     const QByteArray folder = target.left(slash + 1);
     const QByteArray name = target.mid(slash + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray path = folder + '.' + name + '.' +
                                 QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0) {
             temp->fd = fd;
             temp->path = path;
@@ -85,8 +87,11 @@ void copyAttributes(const QByteArray& from, int to)
 
 // Gives the new file what the old one was. False when its owner, group or mode bits cannot be
 // given (the set-group bit, say, which the system drops for a group this user is not in).
-bool takeOver(const QByteArray& old, const struct stat& was, int fd)
+bool takeOver(const QByteArray& old, struct stat was, FileKeeping::Access access, int fd)
 {
+    // The program's own files lose any right of the group and others they had.
+    if (access == FileKeeping::Access::OwnerOnly)
+        was.st_mode &= ~mode_t(077);
     struct stat now {};
     if (::fstat(fd, &now) != 0)
         return false;
@@ -101,15 +106,19 @@ bool takeOver(const QByteArray& old, const struct stat& was, int fd)
            (now.st_mode & kModeBits) == (was.st_mode & kModeBits);
 }
 
-// Runs fill on the open descriptor, then flushes and syncs the data to disk.
+// Runs fill on the open descriptor, then flushes and syncs the data to disk. A failure is told by
+// the system's own reason (a full disk says so), not the toolkit's "Unknown error".
 QString fillAndSync(int fd, const FileKeeping::Fill& fill, qint64* length)
 {
     QFile file;
-    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
-        return file.errorString();
+    if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
+        return errnoText(errno);
+    errno = 0;
     QString reason = fill(file);
     if (reason.isEmpty() && !file.flush())
         reason = file.errorString();
+    if (reason == QLatin1String("Unknown error") && errno != 0)
+        reason = errnoText(errno);
     if (!reason.isEmpty())
         return reason;
     *length = file.pos();
@@ -141,7 +150,7 @@ Fill WriteBytes(QByteArrayView data)
 
 #ifdef Q_OS_UNIX
 
-Outcome Replace(const QString& path, const QString& shown, const Fill& fill, bool mustKeep)
+Outcome Replace(const QString& path, const QString& shown, const Fill& fill, bool mustKeep, Access access)
 {
     const QByteArray target = QFile::encodeName(path);
     struct stat was {};
@@ -150,9 +159,9 @@ Outcome Replace(const QString& path, const QString& shown, const Fill& fill, boo
         return {QString(), true};
 
     TemporaryFile temp;
-    if (!createBeside(target, &temp))
+    if (!createBeside(target, access, &temp))
         return {writeFailure(shown, errnoText(errno)), false};
-    if (exists && !takeOver(target, was, temp.fd) && mustKeep)
+    if (exists && !takeOver(target, was, access, temp.fd) && mustKeep)
         return {QString(), true};
 
     qint64 length = 0;
@@ -197,7 +206,7 @@ Rewritten Rewrite(const QString& path, const QString& shown, const Fill& fill)
 
 // Elsewhere QSaveFile writes the temporary file, keeps the permissions and renames it over the
 // target; the direct-write fallback would give up atomicity, so it stays off.
-Outcome Replace(const QString& path, const QString& shown, const Fill& fill, bool)
+Outcome Replace(const QString& path, const QString& shown, const Fill& fill, bool, Access)
 {
     QSaveFile file(path);
     file.setDirectWriteFallback(false);

@@ -21,11 +21,18 @@ struct Outcome {
     bool needsInPlace = false;
 };
 
+// Who may read a file the program writes: a document keeps the mode it has (a new one gets the
+// usual mode of a new file); a file of the program's own (settings, backup and recovery copies,
+// scratch files) is readable by its owner only, whatever the mode it had.
+enum class Access { AsItWas, OwnerOnly };
+
 // Writes a new file beside path (shown: the name for messages), syncs it and renames it over path.
-// An existing file's owner, group, mode bits and extended attributes go to the new one. When one
-// of them cannot be given to it, or the file has other hard links, mustKeep leaves everything
-// untouched and asks for a rewrite in place; without it the file is replaced all the same.
-Outcome Replace(const QString& path, const QString& shown, const Fill& fill, bool mustKeep);
+// An existing file's owner, group, mode bits (as access allows) and extended attributes go to the
+// new one. When one of them cannot be given to it, or the file has other hard links, mustKeep
+// leaves everything untouched and asks for a rewrite in place; without it the file is replaced all
+// the same.
+Outcome Replace(const QString& path, const QString& shown, const Fill& fill, bool mustKeep,
+                Access access = Access::AsItWas);
 
 struct Rewritten {
     QString error;

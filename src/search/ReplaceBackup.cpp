@@ -141,7 +141,7 @@ bool BackItUp(frmFind& dialog)
     saveRecord(path);
     const QByteArrayView bytes = document.Pane().TextView();
     errno = 0;
-    const QString error = AtomicWrite::WriteFile(path, bytes);
+    const QString error = AtomicWrite::WriteFile(path, bytes, AtomicWrite::Access::OwnerOnly);
     if (!error.isEmpty()) {
         reportBackupFailure(int(QFileDevice::WriteError), errno, error);
         dialog.lblUndo->setEnabled(false);
@@ -172,9 +172,9 @@ void Undo(frmFind& dialog)
         return;
     }
     Document& document = dialog.document();
-    document.SetText(bytes);
-    // The restored text is an edit of the document: it has not reached the document's file.
-    document.SetModified(true);
+    // The restored text is an edit of the document, which Undo takes back and the journal of
+    // unsaved edits follows: it has not reached the document's file.
+    document.ReplaceText(bytes);
     QFile::remove(record);
     document.Pane().SetSelStart(0);
     BackItUp(dialog);

@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // The journal of unsaved edits: what it holds while a document is edited, the commands that end
@@ -28,6 +29,8 @@ private Q_SLOTS:
     void leftJournalAtStart();
     void journalOfRunningCopyIsLeftAlone();
     void recoveredTextGoesOnInTheSameJournal();
+    void damagedRecordInTheMiddleIsToldAndKept();
+    void failedSaveKeepsTheJournal();
 };
 
 namespace {
@@ -327,6 +330,42 @@ void tst_Journal::recoveredTextGoesOnInTheSameJournal()
     QCOMPARE(TempAppFolder::read(a), QByteArray("new alpha\nmore"));
     QVERIFY(!QFileInfo::exists(journalPath));
     QVERIFY(journals().isEmpty());
+}
+
+void tst_Journal::damagedRecordInTheMiddleIsToldAndKept()
+{
+    FileSession s;
+    const QString a = s.document("a.txt", "alpha\n");
+    const QList<JournalFile::Edit> edits{insertAt(0, "new "), insertAt(9, " words"), insertAt(0, "<")};
+    QByteArray bytes = journalBytes(a, "alpha\n", edits);
+    // A byte of the second record's text changed: the third record, whole as it is, cannot apply.
+    const qsizetype second = bytes.indexOf(" words");
+    bytes[second + 2] = 'X';
+    const QString journalPath = s.app.folder.write("Res_/edits-left.pyxj", bytes);
+    s.answer(modMain::vbYes);
+    QVERIFY(s.app.start());
+
+    const QString prompt = s.app.messages.prompts().value(0);
+    QVERIFY2(prompt.contains("1 later edits could not be read"), qPrintable(prompt));
+    QCOMPARE(s.text(), QByteArray("new alpha\n"));
+    // The journal as it was is kept aside before the one going on is cut after its last good record.
+    QCOMPARE(TempAppFolder::read(journalPath + ".damaged"), bytes);
+    QCOMPARE(s.form().document().JournalPath(), journalPath);
+}
+
+void tst_Journal::failedSaveKeepsTheJournal()
+{
+    FileSession s;
+    const QString a = s.document("a.txt", "alpha\n");
+    QVERIFY(s.app.start(a));
+    s.type("new ");
+    // A file with no write bit at all is refused, even to the administrator.
+    QCOMPARE(::chmod(QFile::encodeName(a).constData(), 0444), 0);
+    s.trigger("nnuSave");
+    QVERIFY(s.app.messages.prompts().join('\n').contains("could not save"));
+    QCOMPARE(TempAppFolder::read(a), QByteArray("alpha\n"));
+    QVERIFY(!s.form().document().JournalPath().isEmpty());
+    QCOMPARE(rebuilt(s.form(), "alpha\n"), QByteArray("new alpha\n"));
 }
 
 QTEST_MAIN(tst_Journal)

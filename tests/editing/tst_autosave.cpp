@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 // Auto-save on the real main window, its minute clock driven tick by tick: when it saves, where
 // the text goes, what a failing save tells the person, the switch, and the interval dialog.
 class tst_AutoSave : public QObject
@@ -41,17 +43,22 @@ void tick(frmMain& form)
     QVERIFY(QMetaObject::invokeMethod(form.tmrAuto, "timeout", Qt::DirectConnection));
 }
 
-// Runs the ticks numbered from..to and returns those at which the editor's text reached target.
+// A save replaces the file with a new one: its identity tells each save apart.
+quint64 inodeOf(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? quint64(info.st_ino) : 0;
+}
+
+// Runs the ticks numbered from..to and returns those at which the editor's text was written to
+// target.
 QList<int> savingTicks(frmMain& form, const QString& target, int from, int to)
 {
     QList<int> saved;
     for (int i = from; i <= to; ++i) {
-        QFile stale(target);
-        if (stale.open(QIODevice::WriteOnly))
-            stale.write(kStale);
-        stale.close();
+        const quint64 before = inodeOf(target);
         tick(form);
-        if (TempAppFolder::read(target) == form.rtfMain->TextBytes())
+        if (inodeOf(target) != before && TempAppFolder::read(target) == form.rtfMain->TextBytes())
             saved << i;
     }
     return saved;

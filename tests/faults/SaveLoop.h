@@ -76,6 +76,10 @@ inline int SaveDocumentInALoop(const QString& folder, const QString& document)
     AppPaths::SetApplicationFolder(folder);
     bool failed = false;
     modMain::SetMessageResponder([&failed](const modMain::MessageRequest& request) -> short {
+        // The edit the killed copy had not saved yet comes back as an offer: it is declined, the
+        // file on disk being the version the loop goes on from.
+        if (request.prompt.contains(QStringLiteral("were never saved")))
+            return modMain::vbNo;
         std::fprintf(stderr, "message: %s\n", qPrintable(request.prompt));
         failed = true;
         return (request.style & 0x0F) == modMain::vbYesNo ? modMain::vbNo : modMain::vbOK;

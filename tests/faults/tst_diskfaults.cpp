@@ -141,6 +141,8 @@ void tst_DiskFaults::writeFailingPartWayLeavesOldFileAndText()
     QVERIFY(form.rtfMain->IsModified());
     if (fault == "folder removed")
         QVERIFY(QDir(docs).removeRecursively());
+    // The journal holds every edit made so far before the folder is looked at.
+    form.document().FlushJournal();
     QMap<QString, QByteArray> before = snapshot(s.app.folder.path());
     const QStringList nodes = s.nodeKeys();
     const QString caption = form.windowTitle();

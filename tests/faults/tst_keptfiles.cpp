@@ -24,6 +24,7 @@ private Q_SLOTS:
     void saveKeepsWhatTheFileIs();
     void writableFileInFolderThatMayNotBeWrittenIsSaved();
     void rewriteFailingPartWayKeepsCopyOfTheFile();
+    void programsOwnFilesKeepTheirOwner();
 };
 
 namespace {
@@ -192,6 +193,38 @@ void tst_KeptFiles::rewriteFailingPartWayKeepsCopyOfTheFile()
     QVERIFY(!s.form().rtfMain->IsModified());
     QCOMPARE(TempAppFolder::read(a), text);
     QCOMPARE(TempAppFolder::read(link), text);
+}
+
+// The settings file, a backup copy and the recovery copy that the program writes again keep the
+// owner and group they had (an administrator's session writing a person's files); the copies of
+// the document lose any right of others to read them.
+void tst_KeptFiles::programsOwnFilesKeepTheirOwner()
+{
+    if (!OrdinaryUser::IsRoot())
+        QSKIP("only root can give a file to another owner");
+    FileSession s;
+    const QString a = s.document("a.txt", "alpha\n");
+    const QStringList own{s.app.folder.write("Pyx_Dudor.ini", "[Settings]\r\nWordwrap=0\r\n"),
+                          s.app.folder.write("Res_/a.txt.pyxn", "an older copy\n"),
+                          s.app.folder.write("Res_/bu_.tmp", "an older recovery copy\n")};
+    for (const QString& file : own) {
+        QCOMPARE(::chown(QFile::encodeName(file).constData(), kNobody, kNobody), 0);
+        QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+    }
+    QVERIFY(s.app.start(a));
+    s.type("new ");
+    s.form().endSession();
+
+    QCOMPARE(TempAppFolder::read(own.at(1)), QByteArray("alpha\n"));
+    QCOMPARE(TempAppFolder::read(own.at(2)), QByteArray("new alpha\n"));
+    for (const QString& file : own) {
+        const struct stat after = statOf(file);
+        QVERIFY2(after.st_uid == kNobody && after.st_gid == kNobody, qPrintable(file));
+    }
+    // The copies of the document are the owner's alone; the settings keep their mode.
+    QCOMPARE(statOf(own.at(0)).st_mode & 0777, mode_t(0644));
+    QCOMPARE(statOf(own.at(1)).st_mode & 0777, mode_t(0600));
+    QCOMPARE(statOf(own.at(2)).st_mode & 0777, mode_t(0600));
 }
 
 QTEST_MAIN(tst_KeptFiles)

@@ -24,8 +24,8 @@
 // The program killed (SIGKILL) at random moments while edits are made to a document: inserts and
 // deletes anywhere, across line ends, with bytes that are not UTF-8, in a small document and in one
 // of a few megabytes. Each time, the next start offers the unsaved edits back, and Yes gives
-// exactly the text as it was at a moment no earlier than about a second before the kill: never a
-// text that never existed, and never one older than that.
+// exactly the text as it was at a moment no earlier than a tenth of a second before the kill: never
+// a text that never existed, and never one older than that.
 class tst_KilledJournal : public QObject
 {
     Q_OBJECT
@@ -41,9 +41,11 @@ const QLatin1String kEditArgument("--edit-in-a-loop");
 constexpr int kKills = 8;
 constexpr int kMinDelayMs = 200;
 constexpr int kMaxDelayMs = 2500;
-// How much before the kill an edit may still be missing from what is recovered: the journal syncs
-// its records a quarter second after the first of them, so a second leaves room for a slow disk.
-constexpr qint64 kMayLoseMs = 1200;
+// How much before the kill an edit may still be missing from what is recovered: the journal hands
+// each record to the kernel at once (only the sync to disk waits), so an edit is lost to a kill only
+// while its record is on its way to the journal's thread; a tenth of a second is room for a busy
+// machine.
+constexpr qint64 kMayLoseMs = 100;
 
 qint64 monotonicMs()
 {
