@@ -213,6 +213,8 @@ void wireControls(frmMain& form)
     auto* autoSave = new modTimer::AutoSave(form.document(), form);
     QObject::connect(form.tmrAuto, &QTimer::timeout, autoSave, &modTimer::AutoSave::Tick);
     form.cDialog->SetDocumentPath([d = &form.document()] { return d->Path(); });
+    const QMetaObject::Connection watching = QObject::connect(
+        &form.document(), &Document::FileChangedElsewhere, &form, [f] { modMain::FileChangedElsewhere(*f); });
     QObject::connect(&form.document(), &Document::JournalTrouble, &form, [](const QString& why) {
         const QString title = AppPaths::ApplicationTitle();
         const QString crlf = QStringLiteral("\r\n");
@@ -224,7 +226,11 @@ void wireControls(frmMain& form)
                              modMain::vbExclamation, title, QString(), 0, true);
     });
     form.CloseQuery = [f] { return modMain::CloseQuery(*f); };
-    form.Unload = [f] { modMain::Unload(*f); };
+    // A window on its way out asks nothing more about the file.
+    form.Unload = [f, watching] {
+        QObject::disconnect(watching);
+        modMain::Unload(*f);
+    };
     QObject::connect(&form, &frmMain::SessionEnding, &form, [f] { modMain::EndSession(*f); });
 }
 

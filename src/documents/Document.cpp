@@ -2,27 +2,20 @@
 
 #include "documents/DocumentFiles.h"
 #include "documents/EditJournal.h"
-#include "documents/JournalFile.h"
-#include "platform/AppPaths.h"
 #include "platform/AtomicWrite.h"
-#include "settings/ShowMessage.h"
 
-#include <QDateTime>
-#include <QFile>
-
-#include <cerrno>
-#include <cstring>
-#include <sys/stat.h>
-
-Document::Document(EditorPane& pane, QObject* parent) : QObject(parent), m_pane(pane)
+Document::Document(EditorPane& pane, QObject* parent) : QObject(parent), m_pane(pane), m_paneAlive(&pane)
 {
     pane.SetEditListener(this);
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, [this] { fileEvent(); });
 }
 
 Document::~Document()
 {
     EndJournal();
-    m_pane.SetEditListener(nullptr);
+    // The window may have deleted the pane already.
+    if (m_paneAlive)
+        m_paneAlive->SetEditListener(nullptr);
 }
 
 bool Document::IsUntitled() const { return modMain::IsUntitledPath(m_path); }
@@ -34,56 +27,10 @@ void Document::setPath(const QString& path)
     m_path = path;
     // Nothing is known of the other file; a journal under way follows the new name.
     m_onDisk = OnDisk{};
+    watchFile();
     if (m_journal)
         m_journal->Append(JournalFile::EncodePath(path));
     Q_EMIT PathChanged();
-}
-
-namespace {
-struct FileStamp
-{
-    bool exists = false;
-    qint64 size = -1;
-    qint64 modifiedNs = -1;
-    quint64 inode = 0;
-};
-
-FileStamp stampOf(const QString& path)
-{
-    struct stat info {};
-    // Only an ordinary file counts: a folder in its place is no version of the document.
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
-        return {};
-    return {true, qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
-            quint64(info.st_ino)};
-}
-} // namespace
-
-void Document::textIsOnDisk(bool onDisk)
-{
-    if (!onDisk) {
-        m_onDisk.matches = false;
-        return;
-    }
-    const FileStamp stamp = stampOf(m_path);
-    m_onDisk.known = stamp.exists;
-    m_onDisk.matches = stamp.exists;
-    m_onDisk.encoding = m_encoding;
-    m_onDisk.size = stamp.size;
-    m_onDisk.modifiedNs = stamp.modifiedNs;
-    m_onDisk.inode = stamp.inode;
-}
-
-bool Document::fileUnchangedSinceKnown() const
-{
-    const FileStamp stamp = stampOf(m_path);
-    return m_onDisk.known && stamp.exists && stamp.size == m_onDisk.size && stamp.modifiedNs == m_onDisk.modifiedNs &&
-           stamp.inode == m_onDisk.inode;
-}
-
-bool Document::FileChangedOnDisk() const
-{
-    return m_onDisk.known && stampOf(m_path).exists && !fileUnchangedSinceKnown();
 }
 
 void Document::SetPath(const QString& path) { setPath(path); }
@@ -203,118 +150,10 @@ Document::WriteResult Document::Write(const QString& path, WriteKind kind) const
         result.error = written.error;
         result.keptCopy = written.keptCopy;
         // A rewrite that failed part way changed the file: this program's doing, not another's.
-        if (!written.keptCopy.isEmpty() && path == m_path) {
-            const FileStamp stamp = stampOf(m_path);
-            m_onDisk.size = stamp.size;
-            m_onDisk.modifiedNs = stamp.modifiedNs;
-            m_onDisk.inode = stamp.inode;
-            m_onDisk.matches = false;
-        }
+        if (!written.keptCopy.isEmpty() && path == m_path)
+            noteOwnChange();
     }
     if (!result.error.isEmpty())
         result.status = WriteResult::Failed;
     return result;
-}
-
-QString Document::JournalPath() const
-{
-    return m_journal ? m_journal->path() : QString();
-}
-
-void Document::FlushJournal()
-{
-    if (m_journal)
-        m_journal->Flush();
-}
-
-void Document::EndJournal()
-{
-    if (m_journal) {
-        m_journal->Discard();
-        m_journal.reset();
-    }
-}
-
-bool Document::AdoptJournal(const QString& path, int lockedFd, qint64 wholeBytes)
-{
-    EndJournal();
-    m_journal.reset(EditJournal::Adopt(path, lockedFd, wholeBytes));
-    return m_journal != nullptr;
-}
-
-void Document::journalFailed(const QString& why)
-{
-    // Tried again a moment later, not at every key press.
-    m_journalRetryAtMs = QDateTime::currentMSecsSinceEpoch() + 3000;
-    const QString text = AppPaths::ApplicationTitle() + QStringLiteral(" could not keep the journal of unsaved edits in ") +
-                         AppPaths::DocumentFolder() + QStringLiteral(": ") + why;
-    modMain::LogMessage(text);
-    if (m_troubleTold)
-        return;
-    m_troubleTold = true;
-    // Told once the edit under way is complete: never from inside the editor's change.
-    QMetaObject::invokeMethod(this, [this, why] { Q_EMIT JournalTrouble(why); }, Qt::QueuedConnection);
-}
-
-void Document::startJournal()
-{
-    // The text before this edit is what the journal's edits apply to. While the document's file
-    // still holds exactly that text, the file is the journal's base; otherwise the journal starts
-    // with a copy of the text, so that it never depends on a file that can change or vanish.
-    const QByteArrayView text = m_pane.TextView();
-    const bool fromFile = m_onDisk.matches && fileUnchangedSinceKnown();
-    const auto key = [](TextEncoding::Encoding encoding) {
-        return TextEncoding::Key(encoding.kind) + (encoding.mark ? "+mark" : "");
-    };
-    QByteArray encoding = key(fromFile ? m_onDisk.encoding : m_encoding);
-    if (fromFile && !(m_onDisk.encoding == m_encoding))
-        encoding += '>' + key(m_encoding);
-    const QByteArrayView base = fromFile ? text : QByteArrayView();
-    m_journal.reset(EditJournal::Start(AppPaths::DocumentFolder(),
-                                       JournalFile::Base{m_path, encoding, base.size(), JournalFile::ContentHash(base)}));
-    if (!m_journal) {
-        journalFailed(QString::fromLocal8Bit(std::strerror(errno)));
-        return;
-    }
-    if (!fromFile && !text.isEmpty())
-        m_journal->Append(JournalFile::EncodeInsert(0, text));
-    m_journalRetryAtMs = 0;
-    m_troubleTold = false;
-}
-
-void Document::TextEditing()
-{
-    if (m_journal) {
-        if (m_journal->healthy())
-            return;
-        // What reached the journal stays for the next start; a new one starts when it can.
-        const int error = m_journal->failure();
-        m_journal->Abandon();
-        m_journal.reset();
-        journalFailed(QString::fromLocal8Bit(std::strerror(error)));
-        return;
-    }
-    if (!m_journaling || QDateTime::currentMSecsSinceEpoch() < m_journalRetryAtMs)
-        return;
-    startJournal();
-}
-
-void Document::BytesInserted(qint64 position, QByteArrayView bytes)
-{
-    m_onDisk.matches = false;
-    if (m_journal)
-        m_journal->Append(JournalFile::EncodeInsert(position, bytes));
-}
-
-void Document::BytesDeleted(qint64 position, qint64 length)
-{
-    m_onDisk.matches = false;
-    if (m_journal)
-        m_journal->Append(JournalFile::EncodeDelete(position, length));
-}
-
-void Document::TextSettled()
-{
-    EndJournal();
-    m_journalRetryAtMs = 0;
 }

@@ -3,7 +3,9 @@
 #include "documents/TextEncoding.h"
 #include "editor/EditorPane.h"
 
+#include <QFileSystemWatcher>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -127,6 +129,9 @@ public:
 Q_SIGNALS:
     // The document's file changed: another file, a new untitled one, or none.
     void PathChanged();
+    // Another program changed or replaced the document's file since this one last read or wrote it
+    // (the file is watched). Sent once for each change.
+    void FileChangedElsewhere();
     // The journal of unsaved edits could not be started or written (why, in words): the edits
     // made from now on are not kept against a crash until it can be again, which is tried by
     // itself. Sent once, until the journal works again.
@@ -145,8 +150,13 @@ private:
     bool fileUnchangedSinceKnown() const;
     void startJournal();
     void journalFailed(const QString& why);
+    void watchFile();
+    void fileEvent();
+    // Notes a change this program made to the file itself (a write that failed part way).
+    void noteOwnChange() const;
 
     EditorPane& m_pane;
+    QPointer<EditorPane> m_paneAlive;
     QString m_path;
     QString m_backupPath;
     TextEncoding::Encoding m_encoding;
@@ -166,6 +176,9 @@ private:
     };
     // Also noted by a write that fails after it changed the file.
     mutable OnDisk m_onDisk;
+    QFileSystemWatcher m_watcher;
+    // The change of the file last told of (its time), so that one change is told once.
+    qint64 m_changeToldNs = -1;
     // The journal could not be started or written: not tried again before this moment.
     qint64 m_journalRetryAtMs = 0;
     bool m_troubleTold = false;

@@ -13,6 +13,7 @@
 #include "ui/CommonDialog.h"
 #include "ui/frmMain.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTreeWidget>
@@ -214,6 +215,24 @@ void Clear(frmMain& form)
     document.SetText(QByteArray());
     // Emptying is an edit of the document: a later Save writes the empty text.
     document.SetModified(true);
+}
+
+void FileChangedElsewhere(frmMain& form)
+{
+    if (QApplication::activeModalWidget())
+        return;
+    Document& document = form.document();
+    const QString crlf = QStringLiteral("\r\n");
+    const QString prompt =
+        QDir::toNativeSeparators(document.Path()) + crlf + crlf +
+        QStringLiteral("This file has been changed by another program.") + crlf + crlf +
+        (document.IsModified()
+             ? QStringLiteral("Would you like to load their version? The edits you have not saved would be replaced.")
+             : QStringLiteral("Would you like to load it again?"));
+    if (ShowMessage(prompt, vbYesNo + vbQuestion, AppPaths::ApplicationTitle()) != vbYes)
+        return;
+    if (LoadDocument(form, document, document.Path()))
+        modTheme::LoadTheme(*form.rtfMain, form.menus());
 }
 
 bool OfferToSaveEdits(frmMain& form)

@@ -21,6 +21,11 @@ void Clear(frmMain& form);
 enum class OverwriteAnswer { Write, SavedElsewhere, Stop };
 OverwriteAnswer AskBeforeOverwriting(frmMain& form);
 
+// The document's file was changed by another program (the file is watched): asks whether to load
+// it again, which replaces the text, unsaved edits included, only on Yes. Not asked while another
+// window of the program waits for an answer: a save asks before it writes over the change anyway.
+void FileChangedElsewhere(frmMain& form);
+
 // Before the editor's text is dropped: when it holds edits that have not reached the document's
 // file, asks whether to save first. Returns false when the command must stop (Cancel, or a save
 // that did not happen).

@@ -39,6 +39,7 @@ private Q_SLOTS:
     void twoWindowsAtLogoutEachKeepTheirText();
     void fileChangedByAnotherProgramIsNotOverwrittenUnasked();
     void journalThatCannotBeWrittenIsTold();
+    void fileChangedByAnotherProgramIsOfferedAgain();
 };
 
 void tst_E2eUnsaved::initTestCase()
@@ -120,8 +121,13 @@ void tst_E2eUnsaved::fileChangedByAnotherProgramIsNotOverwrittenUnasked()
     QVERIFY(program.waitForCaptionMatching(main, captionOf(QStringLiteral("a.txt"))));
     QTest::qWait(50);
     m_home->write(QStringLiteral("a.txt"), "theirs\n");
+    // The program sees the change and offers their version; Esc keeps the text shown.
+    const QString offer = program.waitForWindow(QRegularExpression::escape(kTitle), {main});
+    QVERIFY2(!offer.isEmpty(), "the change of the file was not told");
+    program.key(offer, QStringLiteral("Escape"));
+    QVERIFY(program.waitForWindowGone(offer));
 
-    // Esc at the question writes nothing.
+    // Esc at the question before the save writes nothing.
     program.key(main, QStringLiteral("ctrl+s"));
     QString question = program.waitForWindow(QRegularExpression::escape(kTitle), {main});
     QVERIFY2(!question.isEmpty(), "no question before the changed file is written over");
@@ -179,6 +185,27 @@ void tst_E2eUnsaved::journalThatCannotBeWrittenIsTold()
     QVERIFY(WaitForFile(a, "xyalpha\n"));
     next.key(shown, QStringLiteral("ctrl+q"));
     QVERIFY2(next.waitForCleanExit(), "the program did not end cleanly");
+}
+
+void tst_E2eUnsaved::fileChangedByAnotherProgramIsOfferedAgain()
+{
+    const QString a = m_home->write(QStringLiteral("a.txt"), "alpha\n");
+    DesktopProgram& program = launch({a});
+    const QString main = program.waitForWindow(captionOf(QStringLiteral("a.txt")));
+    QVERIFY(!main.isEmpty());
+    QTest::qWait(50);
+    m_home->write(QStringLiteral("a.txt"), "theirs\n");
+    const QString offer = program.waitForWindow(QRegularExpression::escape(kTitle), {main});
+    QVERIFY2(!offer.isEmpty(), "the change of the file was not told");
+    program.key(offer, QStringLiteral("y"));
+    QVERIFY(program.waitForWindowGone(offer));
+    // Their version is shown now: an edit and a save write it without a question.
+    program.type(main, QStringLiteral("x"));
+    program.key(main, QStringLiteral("ctrl+s"));
+    QVERIFY(WaitForFile(a, "xtheirs\n"));
+    QCOMPARE(program.windows().size(), 1);
+    program.key(main, QStringLiteral("ctrl+q"));
+    QVERIFY2(program.waitForCleanExit(), "the program did not end cleanly");
 }
 
 QTEST_MAIN(tst_E2eUnsaved)

@@ -55,6 +55,9 @@ int actThenDie(const QString& folder, const QString& path, const QString& action
 {
     AppPaths::SetApplicationFolder(folder);
     modMain::SetMessageResponder([](const modMain::MessageRequest& request) -> short {
+        // The person keeps their text when another program changes the file.
+        if (request.prompt.contains(QStringLiteral("changed by another program")))
+            return modMain::vbNo;
         return (request.style & 0x0F) == modMain::vbOK ? modMain::vbOK : modMain::vbYes;
     });
     frmMain form;
