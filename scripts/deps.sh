@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Pyx Dudor need, when any is missing.
 set -euo pipefail
-packages=(g++ cmake make patch qt6-base-dev libqscintilla2-qt6-dev libgl-dev xvfb xdotool clang libclang-rt-14-dev lld)
+packages=(g++ cmake make patch qt6-base-dev libqscintilla2-qt6-dev libgl-dev pkg-config libuchardet-dev xvfb xdotool clang libclang-rt-14-dev lld)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

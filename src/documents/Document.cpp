@@ -46,6 +46,7 @@ bool Document::SetEncoding(TextEncoding::Encoding encoding)
     if (!fileBytes(encoding, &bytes))
         return false;
     m_encoding = encoding;
+    m_origin = EncodingOrigin::Chosen;
     return true;
 }
 
@@ -69,25 +70,42 @@ bool Document::Load(const QString& path, QString* error)
         return false;
     }
     m_encoding = TextEncoding::Encoding{};
+    m_origin = EncodingOrigin::Detected;
     // Most files are UTF-8 and stay as read; only the others are decoded, from the bytes loaded.
     const TextEncoding::Encoding found = TextEncoding::Detect(m_pane.TextView());
     if (found.kind != TextEncoding::Kind::AsRead)
-        ShowFileBytesAs(m_pane.TextBytes(), found);
+        ShowFileBytes(m_pane.TextBytes(), found);
     return true;
 }
 
 void Document::ShowFileBytes(const QByteArray& bytes)
 {
-    if (!ShowFileBytesAs(bytes, TextEncoding::Detect(bytes)))
-        ShowFileBytesAs(bytes, TextEncoding::Encoding{});
+    ShowFileBytes(bytes, TextEncoding::Detect(bytes));
+}
+
+void Document::ShowFileBytes(const QByteArray& bytes, TextEncoding::Encoding found)
+{
+    // The encoding found from the start of the file may not fit its end: then Windows-1252, which
+    // reads every byte, or else the bytes as read. A file whose byte-order mark names an encoding
+    // its bytes are not valid in is shown as read.
+    const TextEncoding::Encoding windows1252{TextEncoding::Kind::Windows1252, false};
+    if (!showFileBytesAs(bytes, found, EncodingOrigin::Detected) &&
+        (found.mark || !showFileBytesAs(bytes, windows1252, EncodingOrigin::Detected)))
+        showFileBytesAs(bytes, TextEncoding::Encoding{}, EncodingOrigin::Detected);
 }
 
 bool Document::ShowFileBytesAs(const QByteArray& bytes, TextEncoding::Encoding encoding)
+{
+    return showFileBytesAs(bytes, encoding, EncodingOrigin::Chosen);
+}
+
+bool Document::showFileBytesAs(const QByteArray& bytes, TextEncoding::Encoding encoding, EncodingOrigin origin)
 {
     QByteArray text;
     if (!TextEncoding::Decode(bytes, encoding, &text))
         return false;
     SetText(text, encoding);
+    m_origin = origin;
     return true;
 }
 
@@ -96,6 +114,7 @@ void Document::SetText(const QByteArray& text) { m_pane.SetTextBytes(text); }
 void Document::SetText(const QByteArray& text, TextEncoding::Encoding encoding)
 {
     m_encoding = encoding;
+    m_origin = EncodingOrigin::Detected;
     m_pane.SetTextBytes(text);
 }
 

@@ -62,6 +62,10 @@ public:
     bool SetEncoding(TextEncoding::Encoding encoding);
     // A readable name of the encoding, with its mark: "UTF-16 LE, with byte-order mark".
     QString EncodingText() const;
+    // Whether the encoding was found from the file's bytes or chosen by the person (Reopen with
+    // Encoding, Convert to Encoding, a save as UTF-8).
+    enum class EncodingOrigin { Detected, Chosen };
+    EncodingOrigin Origin() const { return m_origin; }
 
     // True once the text was edited since it was loaded, set or written.
     bool IsModified() const;
@@ -76,8 +80,11 @@ public:
     bool Load(const QString& path, QString* error);
     // Shows a file's bytes (read elsewhere) in the encoding they have, as a new text.
     void ShowFileBytes(const QByteArray& bytes);
-    // Shows the file's bytes in the encoding given, as a new text; false, with nothing changed,
-    // when they are not valid in it.
+    // The same in the encoding detected from them: when they do not all read in it, in
+    // Windows-1252, or else as read.
+    void ShowFileBytes(const QByteArray& bytes, TextEncoding::Encoding found);
+    // Shows the file's bytes in the encoding the person chose, as a new text; false, with nothing
+    // changed, when they are not valid in it.
     bool ShowFileBytesAs(const QByteArray& bytes, TextEncoding::Encoding encoding);
     // A new text in the editor's own form (UTF-8), not recorded for Undo; the encoding is kept, or
     // becomes the one given.
@@ -132,11 +139,13 @@ private:
     // The file's bytes for the text in an encoding: the one place where text becomes bytes.
     bool fileBytes(TextEncoding::Encoding encoding, QByteArray* bytes) const;
     void setPath(const QString& path);
+    bool showFileBytesAs(const QByteArray& bytes, TextEncoding::Encoding encoding, EncodingOrigin origin);
 
     EditorPane& m_pane;
     QString m_path;
     QString m_backupPath;
     TextEncoding::Encoding m_encoding;
+    EncodingOrigin m_origin = EncodingOrigin::Detected;
     std::unique_ptr<EditJournal> m_journal;
     bool m_journaling = false;
     // The journal could not be started for this text: not tried again until it settles.

@@ -82,14 +82,15 @@ void tst_Encodings::openEditAndSave_data()
                                          << QByteArray("\xc3\xa9");
     QTest::newRow("plain UTF-8") << QByteArray("na\xc3\xafve") << QByteArray() << QString::fromUtf8("naïve")
                                  << "UTF-8 (bytes as read)" << QByteArray("\xc3\xa9");
-    // Shift-JIS is not told apart from an 8-bit text: it opens in Windows-1252, byte for byte.
+    // Six bytes of Shift-JIS are too few to tell from an 8-bit text: Windows-1252, byte for byte.
     QTest::newRow("Shift-JIS") << QByteArray("\x93\xfa\x96\x7b\x8c\xea") << QByteArray()
                                << QString::fromUtf8("“ú–{Œê") << "Windows-1252" << QByteArray("\xe9");
     QTest::newRow("UTF-16 with a mark and an odd length: as read")
         << QByteArray("\xff\xfeh\0i\0!", 7) << QByteArray() << QStringLiteral("h") << "UTF-8 (bytes as read)"
         << QByteArray("\xc3\xa9");
-    QTest::newRow("every byte value") << allBytes() << QByteArray() << QStringLiteral("ABC") << "Windows-1252"
-                                      << QByteArray("\xe9");
+    // NUL bytes and all: no text, shown as read.
+    QTest::newRow("every byte value") << allBytes() << QByteArray() << QStringLiteral("ABC")
+                                      << "UTF-8 (bytes as read)" << QByteArray("\xc3\xa9");
 }
 
 void tst_Encodings::openEditAndSave()
