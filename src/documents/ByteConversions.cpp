@@ -174,14 +174,20 @@ bool Convert(const char* to, const char* from, QByteArrayView in, QByteArray* ou
     QByteArray result(qMax<qsizetype>(64, in.size() * 2), Qt::Uninitialized);
     size_t used = 0;
     bool ok = true;
+    // The input, then a call without input: a converter that holds back a character (to join a
+    // combining mark to it, in Windows-1255 and 1258) writes it out only then.
+    bool flushing = false;
     for (;;) {
         char* target = result.data() + used;
         size_t targetLeft = size_t(result.size()) - used;
-        const size_t done = iconv(cd, sourceLeft ? &source : nullptr, &sourceLeft, &target, &targetLeft);
+        const size_t done = flushing ? iconv(cd, nullptr, nullptr, &target, &targetLeft)
+                                     : iconv(cd, &source, &sourceLeft, &target, &targetLeft);
         used = size_t(target - result.data());
         if (done != size_t(-1)) {
-            if (sourceLeft == 0)
+            if (flushing)
                 break;
+            if (sourceLeft == 0)
+                flushing = true;
             continue;
         }
         if (errno != E2BIG) {

@@ -2,6 +2,7 @@
 
 #include "documents/DocumentFiles.h"
 #include "documents/EditJournal.h"
+#include "documents/EncodingChoices.h"
 #include "documents/JournalFile.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicWrite.h"
@@ -71,6 +72,10 @@ bool Document::Load(const QString& path, QString* error)
     }
     m_encoding = TextEncoding::Encoding{};
     m_origin = EncodingOrigin::Detected;
+    // An encoding the person chose for the file before comes first, when the bytes still read in it.
+    TextEncoding::Encoding chosen;
+    if (EncodingChoices::Find(path, &chosen) && showFileBytesAs(m_pane.TextBytes(), chosen, EncodingOrigin::Chosen))
+        return true;
     // Most files are UTF-8 and stay as read; only the others are decoded, from the bytes loaded.
     const TextEncoding::Encoding found = TextEncoding::Detect(m_pane.TextView());
     if (found.kind != TextEncoding::Kind::AsRead)

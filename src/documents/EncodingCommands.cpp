@@ -4,6 +4,7 @@
 #include "documents/Caption.h"
 #include "documents/Document.h"
 #include "documents/DocumentIO.h"
+#include "documents/EncodingChoices.h"
 #include "documents/FileCommands.h"
 #include "editor/EditorPane.h"
 #include "platform/AppPaths.h"
@@ -84,12 +85,16 @@ void ReopenWithEncoding(frmMain& form, TextEncoding::Kind kind)
         return;
     // A mark the file starts with stays a mark, not text.
     const QByteArrayView mark = TextEncoding::Mark(kind);
-    const TextEncoding::Encoding encoding{kind, !mark.isEmpty() && bytes.startsWith(mark)};
+    TextEncoding::Encoding encoding{kind, !mark.isEmpty() && bytes.startsWith(mark)};
+    // UTF-8 with a few stray bytes is UTF-8 still: shown as read, the stray bytes kept.
+    if (kind == Kind::Utf8 && !encoding.mark && !TextEncoding::IsUtf8(bytes) && TextEncoding::IsMostlyUtf8(bytes))
+        encoding = TextEncoding::Encoding{};
     if (!document.ShowFileBytesAs(bytes, encoding)) {
         refuse(document.Path() + QStringLiteral("\r\n\r\nThis file cannot be read as ") + TextEncoding::Name(kind) +
                QStringLiteral(": its bytes are not valid in that encoding."));
         return;
     }
+    EncodingChoices::Remember(document.Path(), encoding);
     form.rtfMain->SetSelStart(0);
     UpdateCaption(form, document, 1);
     modTheme::LoadTheme(*form.rtfMain, form.menus());

@@ -1,5 +1,7 @@
 #include "documents/TextEncoding.h"
 
+#include "documents/ByteConversions.h"
+
 #include <QString>
 
 #include <uchardet/uchardet.h>
@@ -209,6 +211,28 @@ Kind legacyEncoding(QByteArrayView sample, bool wholeFile)
 
 namespace TextEncoding {
 
+bool IsMostlyUtf8(QByteArrayView bytes)
+{
+    constexpr qsizetype kMostStray = 8;
+    qsizetype stray = 0;
+    qsizetype beyondAscii = 0;
+    for (qsizetype i = 0; i < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        char32_t c = 0;
+        if (ByteConversions::NextCodePoint(bytes, i, &c)) {
+            ++beyondAscii;
+        } else if (++stray > kMostStray) {
+            return false;
+        } else {
+            ++i;
+        }
+    }
+    return beyondAscii > 0 && stray <= beyondAscii;
+}
+
 Encoding Detect(QByteArrayView bytes)
 {
     if (bytes.startsWith(Mark(Kind::Utf8)))
@@ -222,8 +246,9 @@ Encoding Detect(QByteArrayView bytes)
     Kind utf16;
     if (zeros && looksUtf16(sample, bytes.size() % 2 == 0, &utf16))
         return {utf16, false};
-    // UTF-8 stays as read; so does a file with NUL bytes that is not UTF-16: it is no text.
-    if (zeros || IsUtf8(bytes))
+    // UTF-8 stays as read, a few stray bytes and all; so does a file with NUL bytes that is not
+    // UTF-16: it is no text.
+    if (zeros || IsUtf8(bytes) || IsMostlyUtf8(bytes))
         return {Kind::AsRead, false};
     return {legacyEncoding(sample, sample.size() == bytes.size()), false};
 }

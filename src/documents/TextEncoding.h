@@ -80,9 +80,14 @@ QByteArrayView Mark(Kind kind);
 
 // True when the bytes are UTF-8 throughout (ASCII included).
 bool IsUtf8(QByteArrayView bytes);
+// True when the bytes are UTF-8 but for a few stray bytes (eight at most, and no more than the
+// UTF-8 characters beyond ASCII they hold, of which there is at least one).
+bool IsMostlyUtf8(QByteArrayView bytes);
 
-// Decides how a file's bytes are shown: a UTF-8 or UTF-16 mark names its encoding, UTF-8 stays as
-// read, and anything else is Windows-1252, which gives every byte value back.
+// Decides how a file's bytes are shown: a UTF-8 or UTF-16 mark names its encoding; UTF-8, UTF-8
+// with a few stray bytes, and bytes that are no text (NUL bytes outside UTF-16) stay as read;
+// UTF-16 without a mark is told by its zero bytes; anything else is what the detector finds in
+// the file's start, or Windows-1252, which gives every byte value back.
 Encoding Detect(QByteArrayView bytes);
 
 // The editor's UTF-8 text for a file's bytes in an encoding; false when the bytes are not valid in
