@@ -31,9 +31,14 @@ QByteArrayView sampleOf(QByteArrayView bytes)
 
 // UTF-16 without a mark: text in it has zero bytes (the high bytes of ASCII characters) on one
 // side of its code units far more than on the other, and its code units are valid throughout.
-bool looksUtf16(QByteArrayView sample, bool wholeIsEven, Kind* kind)
+bool looksUtf16(QByteArrayView bytes, Kind* kind)
 {
-    if (!wholeIsEven || sample.size() < 4 || sample.size() % 2)
+    if (bytes.size() % 2)
+        return false;
+    // The start of the file, in whole code units; a pair of them may be cut in two at its end.
+    const bool whole = bytes.size() <= kSampleBytes;
+    const QByteArrayView sample = whole ? bytes : bytes.first(kSampleBytes);
+    if (sample.size() < 4)
         return false;
     qsizetype zeroEven = 0;
     qsizetype zeroOdd = 0;
@@ -58,7 +63,8 @@ bool looksUtf16(QByteArrayView sample, bool wholeIsEven, Kind* kind)
     // Valid code units, and characters text holds: no control characters but line ends and tabs,
     // nothing unassigned or private.
     QByteArray text;
-    if (!TextEncoding::Decode(sample, Encoding{found, false}, &text))
+    if (!TextEncoding::Decode(sample, Encoding{found, false}, &text) &&
+        (whole || !TextEncoding::Decode(sample.chopped(2), Encoding{found, false}, &text)))
         return false;
     for (const QChar c : QString::fromUtf8(text)) {
         const QChar::Category category = c.category();
@@ -244,7 +250,7 @@ Encoding Detect(QByteArrayView bytes)
     const QByteArrayView sample = sampleOf(bytes);
     const bool zeros = sample.contains('\0');
     Kind utf16;
-    if (zeros && looksUtf16(sample, bytes.size() % 2 == 0, &utf16))
+    if (zeros && looksUtf16(bytes, &utf16))
         return {utf16, false};
     // UTF-8 stays as read, a few stray bytes and all; so does a file with NUL bytes that is not
     // UTF-16: it is no text.

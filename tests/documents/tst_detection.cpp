@@ -152,9 +152,12 @@ void tst_Detection::utf16WithoutMark_data()
     QTest::addColumn<QString>("language");
     QTest::addColumn<QByteArray>("converter");
     QTest::addColumn<QString>("encoding");
-    QTest::newRow("Russian, little-endian") << "russian" << QByteArray("UTF-16LE") << "UTF-16 LE";
-    QTest::newRow("German, big-endian") << "german" << QByteArray("UTF-16BE") << "UTF-16 BE";
-    QTest::newRow("Greek, little-endian") << "greek" << QByteArray("UTF-16LE") << "UTF-16 LE";
+    QTest::addColumn<int>("bytes");
+    QTest::newRow("Russian, little-endian") << "russian" << QByteArray("UTF-16LE") << "UTF-16 LE" << 0;
+    QTest::newRow("German, big-endian") << "german" << QByteArray("UTF-16BE") << "UTF-16 BE" << 0;
+    QTest::newRow("Greek, little-endian") << "greek" << QByteArray("UTF-16LE") << "UTF-16 LE" << 0;
+    // Longer than the start that detection looks at.
+    QTest::newRow("Russian, little-endian, 400 KB") << "russian" << QByteArray("UTF-16LE") << "UTF-16 LE" << 400000;
 }
 
 void tst_Detection::utf16WithoutMark()
@@ -162,7 +165,8 @@ void tst_Detection::utf16WithoutMark()
     QFETCH(QString, language);
     QFETCH(QByteArray, converter);
     QFETCH(QString, encoding);
-    const QString text = sample(language);
+    QFETCH(int, bytes);
+    const QString text = bytes ? sized(sample(language), converter.constData(), bytes) : sample(language);
     const QByteArray file = converted(text, converter.constData());
     FileSession s;
     const QString doc = s.document("doc.txt", file);
