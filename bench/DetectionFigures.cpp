@@ -38,7 +38,7 @@ void DetectionFigures(const QString& folder)
                 QByteArray shown;
                 TextEncoding::Decode(text, TextEncoding::Detect(text), &shown);
             }),
-            baseline, "ms", "<= 3x reading the file");
+            baseline, "ms", "for the record: the decoding's check by encoding back dominates");
 }
 
 } // namespace Figures
