@@ -19,6 +19,8 @@ void WindowFigures(const QString& folder);
 int ChildWindow(const QString& appFolder, const QString& file, qint64 startedMs);
 // Big files opened from the process start to idle, each with where its time went.
 void OpenFigures(const QString& folder);
+// The cost of detecting the encoding of a 100 MB file.
+void DetectionFigures(const QString& folder);
 
 // Child process: opens a file in a fresh editor as ChildWindow does and prints where the time went,
 // in milliseconds: the toolkit's start-up, the window and settings, reading the file, putting it

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Pyx Dudor need, when any is missing; those on
-# the second line are the checkers that the installation test runs on the package (lintian,
+# the last line are the checkers that the installation test runs on the package (lintian,
 # appstreamcli, desktop-file-validate, man).
 set -euo pipefail
-packages=(g++ cmake make qt6-base-dev libqscintilla2-qt6-dev libgl-dev xvfb xdotool clang libclang-rt-14-dev lld
+packages=(g++ cmake make qt6-base-dev libqscintilla2-qt6-dev libgl-dev pkg-config libuchardet-dev xvfb xdotool clang
+  libclang-rt-14-dev lld
   lintian appstream desktop-file-utils man-db)
 missing=()
 for p in "${packages[@]}"; do

@@ -237,13 +237,18 @@ namespace modMain {
 
 QString CommandLinePath(const QStringList& arguments)
 {
-    QString path = arguments.join(QLatin1Char(' '));
-    path.remove(QLatin1Char('"'));
+    const QString given = arguments.join(QLatin1Char(' '));
+    if (given.isEmpty())
+        return given;
     // A document is known by its full path: a name given relative to the folder the program was
     // started in must not become a second document when the same file is opened again.
-    if (!path.isEmpty())
-        path = QDir::cleanPath(QDir::current().absoluteFilePath(path));
-    return path;
+    const auto full = [](const QString& name) { return QDir::cleanPath(QDir::current().absoluteFilePath(name)); };
+    // The name of a file that exists is taken as it is, quotes and all; only a name that names no
+    // file loses its quotes, which a shell or a shortcut may have left around it.
+    const QString asGiven = full(given);
+    if (QFileInfo::exists(asGiven))
+        return asGiven;
+    return full(QString(given).remove(QLatin1Char('"')));
 }
 
 bool StartUp(frmMain& form, const QString& path)

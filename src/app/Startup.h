@@ -9,8 +9,8 @@ class frmMain;
 // recovery question, and the first document.
 namespace modMain {
 
-// The path to open from the program's arguments: all of them as one text, every double quote
-// removed. Empty when there are none.
+// The path to open from the program's arguments: all of them as one text, as a full path. When no
+// file of that name exists, every double quote is removed from it. Empty when there are none.
 QString CommandLinePath(const QStringList& arguments);
 
 // Loads the main window and opens the first document: the file at path, or a new untitled

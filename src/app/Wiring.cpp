@@ -116,6 +116,7 @@ void wireToolsMenu(frmMain& form)
         on(form, QStringLiteral("mnuReopen") + suffix, [f, kind] { modMain::ReopenWithEncoding(*f, kind); });
         on(form, QStringLiteral("mnuConvertTo") + suffix, [f, kind] { modMain::ConvertToEncoding(*f, kind); });
     }
+    onOpening(form, "mnuReopenEncoding", [f] { modMain::MarkShownEncoding(*f); });
     on(form, QStringLiteral("mnuFTree"), [f] { modMain::ToggleFileTree(*f); });
     on(form, QStringLiteral("mnuLNumber"), [f] { modMain::ToggleLineNumbers(*f); });
     // A checkable item has already changed its check mark when it reports the click.

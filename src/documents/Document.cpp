@@ -2,6 +2,7 @@
 
 #include "documents/DocumentFiles.h"
 #include "documents/EditJournal.h"
+#include "documents/EncodingChoices.h"
 #include "platform/AtomicWrite.h"
 
 Document::Document(EditorPane& pane, QObject* parent) : QObject(parent), m_pane(pane), m_paneAlive(&pane)
@@ -51,6 +52,7 @@ bool Document::SetEncoding(TextEncoding::Encoding encoding)
     if (!fileBytes(encoding, &bytes))
         return false;
     m_encoding = encoding;
+    m_origin = EncodingOrigin::Chosen;
     return true;
 }
 
@@ -78,10 +80,16 @@ bool Document::Load(const QString& path, QString* error)
         return false;
     }
     m_encoding = TextEncoding::Encoding{};
-    // Most files are UTF-8 and stay as read; only the others are decoded, from the bytes loaded.
-    const TextEncoding::Encoding found = TextEncoding::Detect(m_pane.TextView());
-    if (found.kind != TextEncoding::Kind::AsRead)
-        ShowFileBytesAs(m_pane.TextBytes(), found);
+    m_origin = EncodingOrigin::Detected;
+    // An encoding the person chose for the file before comes first, when the bytes still read in it.
+    TextEncoding::Encoding chosen;
+    if (!EncodingChoices::Find(path, &chosen) ||
+        !showFileBytesAs(m_pane.TextBytes(), chosen, EncodingOrigin::Chosen)) {
+        // Most files are UTF-8 and stay as read; only the others are decoded, from the bytes loaded.
+        const TextEncoding::Encoding found = TextEncoding::Detect(m_pane.TextView());
+        if (found.kind != TextEncoding::Kind::AsRead)
+            ShowFileBytes(m_pane.TextBytes(), found);
+    }
     // The file read is the document's own only once the caller says which file the text is.
     if (path == m_path)
         textIsOnDisk(true);
@@ -90,16 +98,32 @@ bool Document::Load(const QString& path, QString* error)
 
 void Document::ShowFileBytes(const QByteArray& bytes)
 {
-    if (!ShowFileBytesAs(bytes, TextEncoding::Detect(bytes)))
-        ShowFileBytesAs(bytes, TextEncoding::Encoding{});
+    ShowFileBytes(bytes, TextEncoding::Detect(bytes));
+}
+
+void Document::ShowFileBytes(const QByteArray& bytes, TextEncoding::Encoding found)
+{
+    // The encoding found from the start of the file may not fit its end: then Windows-1252, which
+    // reads every byte, or else the bytes as read. A file whose byte-order mark names an encoding
+    // its bytes are not valid in is shown as read.
+    const TextEncoding::Encoding windows1252{TextEncoding::Kind::Windows1252, false};
+    if (!showFileBytesAs(bytes, found, EncodingOrigin::Detected) &&
+        (found.mark || !showFileBytesAs(bytes, windows1252, EncodingOrigin::Detected)))
+        showFileBytesAs(bytes, TextEncoding::Encoding{}, EncodingOrigin::Detected);
 }
 
 bool Document::ShowFileBytesAs(const QByteArray& bytes, TextEncoding::Encoding encoding)
+{
+    return showFileBytesAs(bytes, encoding, EncodingOrigin::Chosen);
+}
+
+bool Document::showFileBytesAs(const QByteArray& bytes, TextEncoding::Encoding encoding, EncodingOrigin origin)
 {
     QByteArray text;
     if (!TextEncoding::Decode(bytes, encoding, &text))
         return false;
     SetText(text, encoding);
+    m_origin = origin;
     return true;
 }
 
@@ -112,6 +136,7 @@ void Document::SetText(const QByteArray& text)
 void Document::SetText(const QByteArray& text, TextEncoding::Encoding encoding)
 {
     m_encoding = encoding;
+    m_origin = EncodingOrigin::Detected;
     SetText(text);
 }
 

@@ -64,6 +64,10 @@ public:
     bool SetEncoding(TextEncoding::Encoding encoding);
     // A readable name of the encoding, with its mark: "UTF-16 LE, with byte-order mark".
     QString EncodingText() const;
+    // Whether the encoding was found from the file's bytes or chosen by the person (Reopen with
+    // Encoding, Convert to Encoding, a save as UTF-8).
+    enum class EncodingOrigin { Detected, Chosen };
+    EncodingOrigin Origin() const { return m_origin; }
 
     // True when another program changed or replaced the document's file since this one last read
     // or wrote it: writing the text there would throw that change away.
@@ -82,8 +86,11 @@ public:
     bool Load(const QString& path, QString* error);
     // Shows a file's bytes (read elsewhere) in the encoding they have, as a new text.
     void ShowFileBytes(const QByteArray& bytes);
-    // Shows the file's bytes in the encoding given, as a new text; false, with nothing changed,
-    // when they are not valid in it.
+    // The same in the encoding detected from them: when they do not all read in it, in
+    // Windows-1252, or else as read.
+    void ShowFileBytes(const QByteArray& bytes, TextEncoding::Encoding found);
+    // Shows the file's bytes in the encoding the person chose, as a new text; false, with nothing
+    // changed, when they are not valid in it.
     bool ShowFileBytesAs(const QByteArray& bytes, TextEncoding::Encoding encoding);
     // A new text in the editor's own form (UTF-8), not recorded for Undo; the encoding is kept, or
     // becomes the one given.
@@ -154,12 +161,14 @@ private:
     void fileEvent();
     // Notes a change this program made to the file itself (a write that failed part way).
     void noteOwnChange() const;
+    bool showFileBytesAs(const QByteArray& bytes, TextEncoding::Encoding encoding, EncodingOrigin origin);
 
     EditorPane& m_pane;
     QPointer<EditorPane> m_paneAlive;
     QString m_path;
     QString m_backupPath;
     TextEncoding::Encoding m_encoding;
+    EncodingOrigin m_origin = EncodingOrigin::Detected;
     std::unique_ptr<EditJournal> m_journal;
     bool m_journaling = false;
     // The document's file as this program last read or wrote it (its size, time and identity), in

@@ -16,6 +16,10 @@ void ReopenWithEncoding(frmMain& form, TextEncoding::Kind kind);
 // encoding cannot hold is refused with a message, and nothing changes.
 void ConvertToEncoding(frmMain& form, TextEncoding::Kind kind);
 
+// Marks the encoding the document is shown in with a check in Reopen with Encoding (UTF-8 for
+// bytes shown as read).
+void MarkShownEncoding(frmMain& form);
+
 // The part of the two submenus' item names that stands for the encoding: "UTF8" in mnuReopenUTF8
 // and mnuConvertToUTF8.
 QString EncodingItemSuffix(TextEncoding::Kind kind);

@@ -103,7 +103,10 @@ void Properties(frmMain& form)
     if (document.IsUntitled())
         return;
     QString error;
-    if (!modProperties::ShowFileProperties(document.Path(), document.EncodingText(), &form, &error))
+    const QString encoding =
+        document.EncodingText() + (document.Origin() == Document::EncodingOrigin::Chosen ? QStringLiteral(", chosen")
+                                                                                          : QStringLiteral(", detected"));
+    if (!modProperties::ShowFileProperties(document.Path(), encoding, &form, &error))
         ShowMessage(QStringLiteral("An error has occured whilst trying to show the properties dialog for: ") +
                         document.Path() + kCrLf + kCrLf + QStringLiteral("Error: 53") + kCrLf + kCrLf +
                         QStringLiteral("Description: ") + error,

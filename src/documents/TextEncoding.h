@@ -23,7 +23,39 @@ enum class Kind {
     ShiftJis,
     Gb18030,
     EucKr,
+    Windows1250,
+    Windows1253,
+    Windows1254,
+    Windows1255,
+    Windows1256,
+    Windows1257,
+    Windows1258,
+    Iso8859_2,
+    Iso8859_3,
+    Iso8859_4,
+    Iso8859_5,
+    Iso8859_6,
+    Iso8859_7,
+    Iso8859_8,
+    Iso8859_9,
+    Iso8859_10,
+    Iso8859_11,
+    Iso8859_13,
+    Iso8859_14,
+    Iso8859_16,
+    Koi8U,
+    Dos437,
+    Dos850,
+    Dos852,
+    Dos866,
+    MacRoman,
+    EucJp,
+    Big5,
 };
+
+// The groups the encodings are offered in, by script or region, in menu order.
+enum class Group { Unicode, Western, CentralEuropean, Baltic, Cyrillic, Greek, Turkish, Hebrew, Arabic,
+                   Vietnamese, Thai, EastAsian };
 
 struct Encoding {
     Kind kind = Kind::AsRead;
@@ -32,8 +64,11 @@ struct Encoding {
     bool operator==(const Encoding& other) const { return kind == other.kind && mark == other.mark; }
 };
 
-// The encodings the person may choose, in menu order (all but AsRead).
+// The encodings the person may choose, in menu order (all but AsRead): group by group.
 QList<Kind> Choices();
+Group GroupOf(Kind kind);
+// "Unicode", "Western European", "Cyrillic", ...
+QString GroupName(Group group);
 // "UTF-8", "UTF-16 LE", "Windows-1252", ...; AsRead is "UTF-8 (bytes as read)".
 QString Name(Kind kind);
 // A short key that stays the same across versions, for files the program keeps ("utf-8", ...).
@@ -45,15 +80,25 @@ QByteArrayView Mark(Kind kind);
 
 // True when the bytes are UTF-8 throughout (ASCII included).
 bool IsUtf8(QByteArrayView bytes);
+// True when the bytes are UTF-8 but for a few stray bytes (eight at most, and no more than the
+// UTF-8 characters beyond ASCII they hold, of which there is at least one).
+bool IsMostlyUtf8(QByteArrayView bytes);
 
-// Decides how a file's bytes are shown: a UTF-8 or UTF-16 mark names its encoding, UTF-8 stays as
-// read, and anything else is Windows-1252, which gives every byte value back.
+// Decides how a file's bytes are shown: a UTF-8 or UTF-16 mark names its encoding; UTF-8, UTF-8
+// with a few stray bytes, and bytes that are no text (NUL bytes outside UTF-16) stay as read;
+// UTF-16 without a mark is told by its zero bytes; anything else is what the detector finds in
+// the file's start, or Windows-1252, which gives every byte value back.
 Encoding Detect(QByteArrayView bytes);
 
 // The editor's UTF-8 text for a file's bytes in an encoding; false when the bytes are not valid in
 // it, or when encoding the text would not give exactly these bytes back.
 bool Decode(QByteArrayView bytes, Encoding encoding, QByteArray* text);
-// A file's bytes for the editor's text; false when a character cannot be held in the encoding.
+// A file's bytes for the editor's text; false when a character cannot be held in the encoding,
+// or is written in a form that reads back as another character (the yen sign of Shift-JIS).
 bool Encode(QByteArrayView text, Encoding encoding, QByteArray* bytes);
+
+// The name of the encoding for the C library's converter ("CP1251"); empty for UTF-8, UTF-16 and
+// the 8-bit encodings held as tables here.
+QByteArray ConverterName(Kind kind);
 
 } // namespace TextEncoding

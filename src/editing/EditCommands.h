@@ -8,11 +8,13 @@ namespace modMain {
 
 void EditUndo(EditorPane& editor);
 void EditRedo(EditorPane& editor, QAction& undo, QAction& redo);
-// Moves the selection to the clipboard; nothing happens without a selection.
+// Moves the selection to the clipboard; nothing happens without a selection. The clipboard holds
+// the selection's exact bytes for a paste here, and its text for other programs.
 void EditCut(EditorPane& editor);
-// Copies the selection; without one, reports "No text to copy".
+// Copies the selection as Cut does; without one, reports "No text to copy".
 void EditCopy(EditorPane& editor);
-// Replaces the selection with the clipboard's text.
+// Replaces the selection with the clipboard's content: the exact bytes a Copy or Cut here put
+// there, or else its text.
 void EditPaste(EditorPane& editor);
 void EditDelete(EditorPane& editor);
 void EditSelectAll(EditorPane& editor);

@@ -8,10 +8,15 @@
 
 namespace {
 
-// The patterns of a filter as a description would list them: "*.txt *.pyxn".
+// The patterns of a filter as a description would list them: "*.txt *.pyxn". "*.*" means every
+// file, as it does elsewhere; the toolkit would match it only to names with a dot, so it is "*".
 QStringList patternsOf(const QString& patterns)
 {
-    return patterns.split(QRegularExpression(QStringLiteral("[;,\\s]+")), Qt::SkipEmptyParts);
+    QStringList list = patterns.split(QRegularExpression(QStringLiteral("[;,\\s]+")), Qt::SkipEmptyParts);
+    for (QString& pattern : list)
+        if (pattern == QLatin1String("*.*"))
+            pattern = QStringLiteral("*");
+    return list;
 }
 
 // The patterns a description lists in brackets at its end ("Text (*.txt, *.text)"), or none.

@@ -9,8 +9,9 @@
 namespace FileDialogStart {
 
 // "Plain Text (*.txt)|*.txt|All Files|*.*" as the toolkit's filter list, each entry naming its
-// patterns once: "Plain Text (*.txt)" as it stands, "All Files (*.*)" with them added, and a list
+// patterns once: "Plain Text (*.txt)" as it stands, "All Files (*)" with them added, and a list
 // written with commas ("(*.htm, *.html)") written the way the toolkit reads it ("(*.htm *.html)").
+// "*.*" stands for every file, with a dot in its name or without: the toolkit is given "*".
 QString NameFilters(const QString& filter);
 
 // Where a file dialog starts: in the folder of the current document, else in the folder used last,

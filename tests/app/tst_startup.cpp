@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <unistd.h>
@@ -50,6 +51,8 @@ private Q_SLOTS:
     void missingApplicationFolderIsMade();
     void applicationFolderThatCannotBeMadeIsReportedOnce();
     void relativeCommandLineFileIsTheSameDocumentAsOpened();
+    void commandLineNameOfAnExistingFileIsKept_data();
+    void commandLineNameOfAnExistingFileIsKept();
 };
 
 void tst_Startup::commandLinePath_data()
@@ -72,6 +75,35 @@ void tst_Startup::commandLinePath()
     QFETCH(QStringList, arguments);
     QFETCH(QString, path);
     QCOMPARE(modMain::CommandLinePath(arguments), path);
+}
+
+void tst_Startup::commandLineNameOfAnExistingFileIsKept_data()
+{
+    QTest::addColumn<QString>("file");      // the file that exists, in the test's folder
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("path");      // in the test's folder
+    QTest::newRow("quotes in the name of a file") << "say \"hi\".txt" << QStringList{"say", "\"hi\".txt"}
+                                                << "say \"hi\".txt";
+    QTest::newRow("a quote at each end of the name") << "\"q\"" << QStringList{"\"q\""} << "\"q\"";
+    QTest::newRow("no such file: the quotes go") << "other.txt" << QStringList{"\"say", "hi.txt\""} << "say hi.txt";
+}
+
+// A file's name may hold quotes: when it exists, the name given is the file's.
+void tst_Startup::commandLineNameOfAnExistingFileIsKept()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, path);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile made(dir.filePath(file));
+    QVERIFY(made.open(QIODevice::WriteOnly));
+    made.close();
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    const QString found = modMain::CommandLinePath(arguments);
+    QDir::setCurrent(before);
+    QCOMPARE(found, dir.filePath(path));
 }
 
 void tst_Startup::firstRunWithoutSettings()

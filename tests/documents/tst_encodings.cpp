@@ -1,7 +1,13 @@
 #include "FileSession.h"
 
 #include "documents/Document.h"
+#include "documents/EncodingChoices.h"
+#include "documents/EncodingCommands.h"
 #include "documents/TextEncoding.h"
+#include "settings/modSettings.h"
+
+#include <QAction>
+#include <QMenu>
 
 // Documents in the common encodings: shown as text, saved back byte for byte, typed characters
 // written in the document's own encoding; text the encoding cannot hold asks before it is saved;
@@ -15,8 +21,13 @@ private Q_SLOTS:
     void openEditAndSave();
     void characterTheEncodingCannotHoldAsksFirst_data();
     void characterTheEncodingCannotHoldAsksFirst();
+    void shiftJisKeepsBackslashAndTilde();
     void reopenWithEncoding();
     void convertToEncoding();
+    void everyEncodingHasItsItems();
+    void reopenChecksTheShownEncodingAndIsRemembered();
+    void rememberedChoicesAreBounded();
+    void utf8WithStrayBytes();
 };
 
 namespace {
@@ -82,14 +93,18 @@ void tst_Encodings::openEditAndSave_data()
                                          << QByteArray("\xc3\xa9");
     QTest::newRow("plain UTF-8") << QByteArray("na\xc3\xafve") << QByteArray() << QString::fromUtf8("naïve")
                                  << "UTF-8 (bytes as read)" << QByteArray("\xc3\xa9");
-    // Shift-JIS is not told apart from an 8-bit text: it opens in Windows-1252, byte for byte.
+    // Six bytes of Shift-JIS are too few to tell from an 8-bit text: Windows-1252, byte for byte.
     QTest::newRow("Shift-JIS") << QByteArray("\x93\xfa\x96\x7b\x8c\xea") << QByteArray()
                                << QString::fromUtf8("“ú–{Œê") << "Windows-1252" << QByteArray("\xe9");
     QTest::newRow("UTF-16 with a mark and an odd length: as read")
         << QByteArray("\xff\xfeh\0i\0!", 7) << QByteArray() << QStringLiteral("h") << "UTF-8 (bytes as read)"
         << QByteArray("\xc3\xa9");
-    QTest::newRow("every byte value") << allBytes() << QByteArray() << QStringLiteral("ABC") << "Windows-1252"
-                                      << QByteArray("\xe9");
+    QTest::newRow("UTF-16 with half a surrogate pair: as read")
+        << QByteArray("\xff\xfe\x00\xd8\x41\x00", 6) << QByteArray() << QStringLiteral("A")
+        << "UTF-8 (bytes as read)" << QByteArray("\xc3\xa9");
+    // NUL bytes and all: no text, shown as read.
+    QTest::newRow("every byte value") << allBytes() << QByteArray() << QStringLiteral("ABC")
+                                      << "UTF-8 (bytes as read)" << QByteArray("\xc3\xa9");
 }
 
 void tst_Encodings::openEditAndSave()
@@ -122,37 +137,73 @@ void tst_Encodings::openEditAndSave()
 
 void tst_Encodings::characterTheEncodingCannotHoldAsksFirst_data()
 {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("reopen"); // the Reopen with Encoding item, if any
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("encoding");
     QTest::addColumn<short>("answer");
-    QTest::newRow("No: nothing is written") << short(modMain::vbNo);
-    QTest::newRow("Yes: saved as UTF-8") << short(modMain::vbYes);
+    const QByteArray latin1("caf\xe9\n");
+    QTest::newRow("Windows-1252, No: nothing is written")
+        << latin1 << QByteArray() << QString::fromUtf8("中") << "Windows-1252" << short(modMain::vbNo);
+    QTest::newRow("Windows-1252, Yes: saved as UTF-8")
+        << latin1 << QByteArray() << QString::fromUtf8("中") << "Windows-1252" << short(modMain::vbYes);
+    // The yen sign has a byte in Shift-JIS, but that byte reads back as the backslash.
+    const QByteArray shiftJis("\x93\xfa\x96\x7b\x8c\xea\n");
+    QTest::newRow("Shift-JIS, a yen sign, No") << shiftJis << QByteArray("mnuReopenShiftJIS") << QString::fromUtf8("¥")
+                                               << "Shift-JIS" << short(modMain::vbNo);
+    QTest::newRow("Shift-JIS, an overline, Yes") << shiftJis << QByteArray("mnuReopenShiftJIS")
+                                                 << QString::fromUtf8("‾") << "Shift-JIS" << short(modMain::vbYes);
 }
 
 void tst_Encodings::characterTheEncodingCannotHoldAsksFirst()
 {
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, reopen);
+    QFETCH(QString, typed);
+    QFETCH(QString, encoding);
     QFETCH(short, answer);
     FileSession s;
-    const QByteArray latin1("caf\xe9\n");
-    const QString doc = s.document("doc.txt", latin1);
+    const QString doc = s.document("doc.txt", file);
     QVERIFY(s.app.start());
     openFile(s, doc);
+    if (!reopen.isEmpty())
+        s.trigger(reopen.constData());
     frmMain& form = s.form();
+    QCOMPARE(form.document().EncodingText(), encoding);
+    const QByteArray shown = form.rtfMain->TextBytes();
     form.rtfMain->SetSelStart(0);
-    typeText(s, QString::fromUtf8("中"));
+    typeText(s, typed);
     s.answer(answer);
     s.trigger("nnuSave");
 
     QCOMPARE(s.app.messages.shown().size(), 1);
-    QVERIFY(s.app.messages.prompts().first().contains("Windows-1252"));
+    QVERIFY(s.app.messages.prompts().first().contains(encoding));
     QCOMPARE(s.app.messages.shown().first().style, int(modMain::vbYesNo + modMain::vbQuestion));
     if (answer == modMain::vbNo) {
-        QCOMPARE(TempAppFolder::read(doc), latin1);
+        QCOMPARE(TempAppFolder::read(doc), file);
         QVERIFY(form.rtfMain->IsModified());
-        QCOMPARE(s.text(), QByteArray("中caf\xc3\xa9\n"));
+        QCOMPARE(s.text(), typed.toUtf8() + shown);
     } else {
-        QCOMPARE(TempAppFolder::read(doc), QByteArray("中caf\xc3\xa9\n"));
+        QCOMPARE(TempAppFolder::read(doc), typed.toUtf8() + shown);
         QVERIFY(!form.rtfMain->IsModified());
         QCOMPARE(form.document().EncodingText(), QStringLiteral("UTF-8"));
     }
+}
+
+// The backslash and the tilde typed in a Shift-JIS text are written as the ASCII bytes, which
+// read back as themselves.
+void tst_Encodings::shiftJisKeepsBackslashAndTilde()
+{
+    FileSession s;
+    const QByteArray shiftJis("\x93\xfa\x96\x7b\x8c\xea");
+    const QString doc = s.document("doc.txt", shiftJis);
+    QVERIFY(s.app.start());
+    openFile(s, doc);
+    s.trigger("mnuReopenShiftJIS");
+    s.typeAtEnd(QStringLiteral("\\~"));
+    s.trigger("nnuSave");
+    QVERIFY(s.app.messages.shown().isEmpty());
+    QCOMPARE(TempAppFolder::read(doc), shiftJis + "\\~");
 }
 
 void tst_Encodings::reopenWithEncoding()
@@ -213,6 +264,93 @@ void tst_Encodings::convertToEncoding()
     s.trigger("mnuConvertToUTF16LE");
     s.trigger("nnuSave");
     QCOMPARE(TempAppFolder::read(doc), QByteArray("\xff\xfe") + utf16(QString::fromUtf8("naïve €\n"), true));
+}
+
+// Each encoding is offered in both submenus, in its group, under its name.
+void tst_Encodings::everyEncodingHasItsItems()
+{
+    FileSession s;
+    QVERIFY(s.app.start());
+    for (const TextEncoding::Kind kind : TextEncoding::Choices()) {
+        const QString suffix = modMain::EncodingItemSuffix(kind);
+        const QString group = TextEncoding::GroupName(TextEncoding::GroupOf(kind));
+        for (const QString prefix : {QStringLiteral("mnuReopen"), QStringLiteral("mnuConvertTo")}) {
+            QAction* item = s.form().menuItem(prefix + suffix);
+            QVERIFY2(item, qPrintable(prefix + suffix));
+            QCOMPARE(item->text(), TextEncoding::Name(kind));
+            const auto* submenu = qobject_cast<QMenu*>(item->parent());
+            QVERIFY(submenu);
+            QCOMPARE(submenu->title(), group);
+        }
+    }
+}
+
+// The Reopen submenu checks the encoding the text is shown in; a choice made there is the file's
+// encoding the next time it is opened.
+void tst_Encodings::reopenChecksTheShownEncodingAndIsRemembered()
+{
+    FileSession s;
+    const QByteArray shiftJis("\x93\xfa\x96\x7b\x8c\xea");
+    const QString doc = s.document("nihongo.txt", shiftJis);
+    const QString other = s.document("other.txt", "other");
+    QVERIFY(s.app.start());
+    openFile(s, doc);
+    frmMain& form = s.form();
+    const auto checked = [&] {
+        Q_EMIT form.menu(QStringLiteral("mnuReopenEncoding"))->aboutToShow();
+        QStringList items;
+        for (const TextEncoding::Kind kind : TextEncoding::Choices())
+            if (form.menuItem(QStringLiteral("mnuReopen") + modMain::EncodingItemSuffix(kind))->isChecked())
+                items << TextEncoding::Name(kind);
+        return items;
+    };
+    QCOMPARE(checked(), QStringList{"Windows-1252"});
+    QCOMPARE(form.document().Origin(), Document::EncodingOrigin::Detected);
+    s.trigger("mnuReopenShiftJIS");
+    QCOMPARE(checked(), QStringList{"Shift-JIS"});
+    QCOMPARE(form.document().Origin(), Document::EncodingOrigin::Chosen);
+
+    openFile(s, other);
+    QCOMPARE(checked(), QStringList{"UTF-8"});
+    openFile(s, doc);
+    QCOMPARE(form.document().EncodingText(), QStringLiteral("Shift-JIS"));
+    QCOMPARE(form.rtfMain->Text(), QString::fromUtf8("日本語"));
+    QCOMPARE(form.document().Origin(), Document::EncodingOrigin::Chosen);
+}
+
+void tst_Encodings::rememberedChoicesAreBounded()
+{
+    FileSession s;
+    QVERIFY(s.app.start());
+    const TextEncoding::Encoding koi8{TextEncoding::Kind::Koi8R, false};
+    for (int i = 0; i < EncodingChoices::kMaxChoices + 5; ++i)
+        EncodingChoices::Remember(QStringLiteral("/docs/file=%1.txt").arg(i), koi8);
+    QCOMPARE(modSettings::GetAllSettings(QString(), QStringLiteral("Encodings")).size(),
+             qsizetype(EncodingChoices::kMaxChoices));
+    TextEncoding::Encoding found;
+    QVERIFY(!EncodingChoices::Find(QStringLiteral("/docs/file=0.txt"), &found));
+    QVERIFY(EncodingChoices::Find(QStringLiteral("/docs/file=54.txt"), &found));
+    QCOMPARE(found, koi8);
+}
+
+// UTF-8 with a stray byte opens as UTF-8, the byte kept; Reopen as UTF-8 takes it too.
+void tst_Encodings::utf8WithStrayBytes()
+{
+    FileSession s;
+    const QByteArray bytes = QString::fromUtf8("Привет, мир! Ещё строка.\n").toUtf8() + "\xff" +
+                             QString::fromUtf8(" Grüße\n").toUtf8();
+    const QString doc = s.document("doc.txt", bytes);
+    QVERIFY(s.app.start());
+    openFile(s, doc);
+    frmMain& form = s.form();
+    QCOMPARE(form.document().EncodingText(), QStringLiteral("UTF-8 (bytes as read)"));
+    QCOMPARE(form.rtfMain->TextBytes(), bytes);
+    s.trigger("mnuReopenUTF8");
+    QVERIFY(s.app.messages.shown().isEmpty());
+    QCOMPARE(form.rtfMain->TextBytes(), bytes);
+    s.typeAtEnd(QStringLiteral("z"));
+    s.trigger("nnuSave");
+    QCOMPARE(TempAppFolder::read(doc), bytes + "z");
 }
 
 QTEST_MAIN(tst_Encodings)

@@ -222,12 +222,19 @@ void tst_OtherFileCommands::properties_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("desktop"); // the desktop shows properties itself
     QTest::addColumn<QString>("lineEnds");
-    QTest::newRow("desktop's window") << QByteArray("a\r\nb") << true << QString();
-    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << false << "CR LF";
-    QTest::newRow("LF") << QByteArray("a\nb") << false << "LF";
-    QTest::newRow("CR") << QByteArray("a\rb") << false << "CR";
-    QTest::newRow("mixed") << QByteArray("a\r\nb\nc") << false << "mixed";
-    QTest::newRow("one line") << QByteArray("abc") << false << "none";
+    QTest::addColumn<QByteArray>("reopen"); // a Reopen with Encoding item first, if any
+    QTest::addColumn<QString>("encoding");
+    const QString detected = QStringLiteral("UTF-8 (bytes as read), detected");
+    QTest::newRow("desktop's window") << QByteArray("a\r\nb") << true << QString() << QByteArray() << QString();
+    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << false << "CR LF" << QByteArray() << detected;
+    QTest::newRow("LF") << QByteArray("a\nb") << false << "LF" << QByteArray() << detected;
+    QTest::newRow("CR") << QByteArray("a\rb") << false << "CR" << QByteArray() << detected;
+    QTest::newRow("mixed") << QByteArray("a\r\nb\nc") << false << "mixed" << QByteArray() << detected;
+    QTest::newRow("one line") << QByteArray("abc") << false << "none" << QByteArray() << detected;
+    QTest::newRow("UTF-16 with its mark") << QByteArray("\xff\xfe" "a\0\n\0", 6) << false << "LF" << QByteArray()
+                                          << "UTF-16 LE, with byte-order mark, detected";
+    QTest::newRow("an encoding chosen") << QByteArray("\x93\xfa\x96\x7b\x8c\xea") << false << "none"
+                                        << QByteArray("mnuReopenShiftJIS") << "Shift-JIS, chosen";
 }
 
 void tst_OtherFileCommands::properties()
@@ -235,6 +242,8 @@ void tst_OtherFileCommands::properties()
     QFETCH(QByteArray, bytes);
     QFETCH(bool, desktop);
     QFETCH(QString, lineEnds);
+    QFETCH(QByteArray, reopen);
+    QFETCH(QString, encoding);
     FileSession s;
     m_desktopProperties = desktop;
     recordShell(&m_shell, &m_desktopProperties);
@@ -245,6 +254,8 @@ void tst_OtherFileCommands::properties()
 
     const QString doc = s.document("some doc.txt", bytes);
     s.open(doc);
+    if (!reopen.isEmpty())
+        s.trigger(reopen.constData());
     s.trigger("mnuProperties");
     QVERIFY(s.app.messages.shown().isEmpty());
     QCOMPARE(m_shell.size(), 1);
@@ -259,6 +270,7 @@ void tst_OtherFileCommands::properties()
     QCOMPARE(dialog->findChild<QLabel*>("lblPath")->text(), doc);
     QCOMPARE(dialog->findChild<QLabel*>("lblSize")->text(), QString::number(bytes.size()) + " bytes");
     QCOMPARE(dialog->findChild<QLabel*>("lblLineEnds")->text(), lineEnds);
+    QCOMPARE(dialog->findChild<QLabel*>("lblEncoding")->text(), encoding);
 
     // A document whose file has gone cannot show its properties: said and logged.
     dialog->close();

@@ -109,8 +109,9 @@ void tst_E2eEncodings::refusedReopenAndConvertAreDismissedWithKeys()
     const QString main = program.waitForWindow(QStringLiteral("Pyx Dudor \\[ doc\\.txt \\] .*"));
     QVERIFY(!main.isEmpty());
 
-    // Tools: Autosave, Convert File, Reopen with Encoding (UTF-8 first), Convert to Encoding.
-    program.key(main, QStringLiteral("alt+t Down Down Right Return"), kMenuKeyDelayMs);
+    // Tools: Autosave, Convert File, Reopen with Encoding, Convert to Encoding; in each of the two,
+    // the groups, Unicode first (UTF-8 first) and Western European second (Windows-1252 first).
+    program.key(main, QStringLiteral("alt+t Down Down Right Right Return"), kMenuKeyDelayMs);
     QString refusal = program.waitForWindow(QStringLiteral("Pyx Dudor"), {main});
     QVERIFY2(!refusal.isEmpty(), "Reopen with Encoding > UTF-8 was not refused");
     program.key(refusal, QStringLiteral("Escape"));
@@ -122,7 +123,7 @@ void tst_E2eEncodings::refusedReopenAndConvertAreDismissedWithKeys()
         if (program.waitForCaptionMatching(main, QStringLiteral(".*Col: 1 .*"), 1500))
             break;
     }
-    program.key(main, QStringLiteral("alt+t Down Down Down Right Down Down Down Return"), kMenuKeyDelayMs);
+    program.key(main, QStringLiteral("alt+t Down Down Down Right Down Right Return"), kMenuKeyDelayMs);
     refusal = program.waitForWindow(QStringLiteral("Pyx Dudor"), {main});
     QVERIFY2(!refusal.isEmpty(), "Convert to Encoding > Windows-1252 was not refused");
     // Return on a box with OK alone; on any other box it would go on to a command (a save).

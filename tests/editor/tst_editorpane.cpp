@@ -1,5 +1,6 @@
 #include "RunningApp.h"
 
+#include "documents/TextEncoding.h"
 #include "editor/EditorPane.h"
 #include "platform/AppPaths.h"
 
@@ -57,6 +58,8 @@ private Q_SLOTS:
     void menuKeysReachTheMenu();
     void ctrlVPastesOnce();
     void copyWithoutSelectionIsReported();
+    void copyAndCutKeepTheExactBytes_data();
+    void copyAndCutKeepTheExactBytes();
 };
 
 void tst_EditorPane::awkwardBytesRoundTrip()
@@ -271,6 +274,52 @@ void tst_EditorPane::copyWithoutSelectionIsReported()
     app.form().menuItem("mnuCut")->trigger();
     QVERIFY(app.messages.shown().isEmpty());
     QCOMPARE(app.form().rtfMain->Text(), QStringLiteral("ab"));
+}
+
+void tst_EditorPane::copyAndCutKeepTheExactBytes_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("from");  // the selection, in bytes
+    QTest::addColumn<int>("to");
+    const QByteArray awkward = awkwardBytes();
+    QTest::newRow("Copy of every byte value") << "mnuCopy" << awkward << 0 << int(awkward.size());
+    QTest::newRow("Cut of every byte value") << "mnuCut" << awkward << 0 << int(awkward.size());
+    QTest::newRow("Copy of a NUL, a lone CR and stray bytes")
+        << "mnuCopy" << QByteArray("ab\0c\rd\xff\xc3z", 9) << 1 << 8;
+    QTest::newRow("Cut of a NUL, a lone CR and stray bytes")
+        << "mnuCut" << QByteArray("ab\0c\rd\xff\xc3z", 9) << 1 << 8;
+}
+
+// A text shown as read may hold bytes that are not UTF-8: Copy or Cut and Paste give back exactly
+// those bytes, while other programs get the nearest text.
+void tst_EditorPane::copyAndCutKeepTheExactBytes()
+{
+    QFETCH(QString, command);
+    QFETCH(QByteArray, text);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    RunningApp app;
+    QVERIFY(app.start(app.folder.write("doc.txt", "x")));
+    EditorPane& editor = *app.form().rtfMain;
+    app.form().document().SetText(text, TextEncoding::Encoding{});
+    QCOMPARE(editor.TextBytes(), text);
+    const QByteArray selected = text.mid(from, to - from);
+    editor.editorWidget()->setFocus();
+    editor.editorWidget()->SendScintilla(QsciScintilla::SCI_SETSEL, from, to);
+    QCOMPARE(editor.SelTextBytes(), selected);
+
+    app.form().menuItem(command)->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QString::fromUtf8(selected));
+    const QByteArray left = command == "mnuCut" ? text.left(from) + text.mid(to) : text;
+    QCOMPARE(editor.TextBytes(), left);
+
+    // Pasted at the end, twice: the same bytes each time.
+    editor.editorWidget()->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+    app.form().menuItem("mnuPaste")->trigger();
+    QTest::keyClick(editor.editorWidget(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(editor.TextBytes(), left + selected + selected);
+    QVERIFY(app.messages.shown().isEmpty());
 }
 
 QTEST_MAIN(tst_EditorPane)

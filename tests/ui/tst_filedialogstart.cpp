@@ -1,6 +1,7 @@
 #include "ui/FileDialogStart.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,6 +15,7 @@ class tst_FileDialogStart : public QObject
 private Q_SLOTS:
     void filtersNameTheirPatternsOnce_data();
     void filtersNameTheirPatternsOnce();
+    void allFilesListsEveryFile();
     void startPath_data();
     void startPath();
 };
@@ -27,9 +29,9 @@ void tst_FileDialogStart::filtersNameTheirPatternsOnce_data()
            "*.php, *.js, *.htm, *.html, *.xml, *.cgi)|*.asp;*.php;*.js;*.htm;*.html;*.xml;*.cgi|All "
            "Files (*.*)|*.*"
         << "Plain Text (*.txt);;Pyx Dudor File (*.pyxn);;Supported Documents (*.asp *.php *.js *.htm "
-           "*.html *.xml *.cgi);;All Files (*.*)";
+           "*.html *.xml *.cgi);;All Files (*)";
     QTest::newRow("Save As") << "Plain Text File|*.txt|Pyx Dudor File|*.pyxn|All Files|*.*"
-                             << "Plain Text File (*.txt);;Pyx Dudor File (*.pyxn);;All Files (*.*)";
+                             << "Plain Text File (*.txt);;Pyx Dudor File (*.pyxn);;All Files (*)";
     QTest::newRow("description naming other patterns") << "Text (*.text)|*.txt"
                                                        << "Text (*.text) (*.txt)";
     QTest::newRow("a description alone is no filter") << "Text"
@@ -41,6 +43,29 @@ void tst_FileDialogStart::filtersNameTheirPatternsOnce()
     QFETCH(QString, filter);
     QFETCH(QString, shown);
     QCOMPARE(FileDialogStart::NameFilters(filter), shown);
+}
+
+// The dialog lists what the patterns of the chosen entry match: "All Files" lists every file.
+void tst_FileDialogStart::allFilesListsEveryFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QStringList names{"Makefile", "notes.txt", "archive.tar.gz", ".hidden"};
+    for (const QString& name : names) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QStringList entries =
+        FileDialogStart::NameFilters("Plain Text File|*.txt|All Files|*.*").split(";;");
+    QCOMPARE(entries.size(), 2);
+    const QString allFiles = entries.last();
+    const qsizetype open = allFiles.lastIndexOf('(');
+    const QStringList patterns = allFiles.mid(open + 1, allFiles.size() - open - 2).split(' ');
+    QStringList listed = QDir(dir.path()).entryList(patterns, QDir::Files | QDir::Hidden);
+    listed.sort();
+    QStringList expected = names;
+    expected.sort();
+    QCOMPARE(listed, expected);
 }
 
 void tst_FileDialogStart::startPath_data()

@@ -1,0 +1,262 @@
+#include "documents/TextEncoding.h"
+
+#include "documents/ByteConversions.h"
+
+#include <QString>
+
+#include <uchardet/uchardet.h>
+
+#include <algorithm>
+#include <memory>
+
+// How a file's bytes are shown when they do not name their encoding with a byte-order mark.
+namespace {
+
+using TextEncoding::Encoding;
+using TextEncoding::Kind;
+
+// Detection looks at the start of a file only: enough for any text, and cheap on a large file.
+constexpr qsizetype kSampleBytes = 256 * 1024;
+
+// The start of the file, ending at a line end when the file goes on, so that no character that
+// takes several bytes is cut in two.
+QByteArrayView sampleOf(QByteArrayView bytes)
+{
+    if (bytes.size() <= kSampleBytes)
+        return bytes;
+    const QByteArrayView start = bytes.first(kSampleBytes);
+    const qsizetype lineEnd = start.lastIndexOf('\n');
+    return lineEnd > 0 ? start.first(lineEnd + 1) : start;
+}
+
+// UTF-16 without a mark: text in it has zero bytes (the high bytes of ASCII characters) on one
+// side of its code units far more than on the other, and its code units are valid throughout.
+bool looksUtf16(QByteArrayView bytes, Kind* kind)
+{
+    if (bytes.size() % 2)
+        return false;
+    // The start of the file, in whole code units; a pair of them may be cut in two at its end.
+    const bool whole = bytes.size() <= kSampleBytes;
+    const QByteArrayView sample = whole ? bytes : bytes.first(kSampleBytes);
+    if (sample.size() < 4)
+        return false;
+    qsizetype zeroEven = 0;
+    qsizetype zeroOdd = 0;
+    for (qsizetype i = 0; i + 1 < sample.size(); i += 2) {
+        const bool even = sample[i] == 0;
+        const bool odd = sample[i + 1] == 0;
+        if (even && odd)
+            return false; // a NUL character: not text
+        zeroEven += even;
+        zeroOdd += odd;
+    }
+    // A few zero bytes prove nothing: text has at least four of them, and one in twenty units.
+    const qsizetype units = sample.size() / 2;
+    const qsizetype least = qMax<qsizetype>(4, units / 20);
+    Kind found;
+    if (zeroOdd >= least && zeroEven * 10 <= zeroOdd)
+        found = Kind::Utf16LE;
+    else if (zeroEven >= least && zeroOdd * 10 <= zeroEven)
+        found = Kind::Utf16BE;
+    else
+        return false;
+    // Valid code units, and characters text holds: no control characters but line ends and tabs,
+    // nothing unassigned or private.
+    QByteArray text;
+    if (!TextEncoding::Decode(sample, Encoding{found, false}, &text) &&
+        (whole || !TextEncoding::Decode(sample.chopped(2), Encoding{found, false}, &text)))
+        return false;
+    for (const QChar c : QString::fromUtf8(text)) {
+        const QChar::Category category = c.category();
+        if ((category == QChar::Other_Control && c != u'\t' && c != u'\n' && c != u'\r' && c != u'\f') ||
+            category == QChar::Other_NotAssigned || category == QChar::Other_PrivateUse)
+            return false;
+    }
+    *kind = found;
+    return true;
+}
+
+// The encoding the detector names, as one of ours.
+Kind kindOfDetected(const QByteArray& name)
+{
+    static const std::pair<const char*, Kind> names[] = {
+        {"WINDOWS-1252", Kind::Windows1252}, {"ISO-8859-1", Kind::Windows1252}, {"ISO-8859-15", Kind::Latin9},
+        {"WINDOWS-1250", Kind::Windows1250}, {"ISO-8859-2", Kind::Iso8859_2},   {"IBM852", Kind::Dos852},
+        {"ISO-8859-16", Kind::Iso8859_16},   {"ISO-8859-3", Kind::Iso8859_3},   {"WINDOWS-1251", Kind::Windows1251},
+        {"ISO-8859-5", Kind::Iso8859_5},     {"KOI8-R", Kind::Koi8R},           {"KOI8-U", Kind::Koi8U},
+        {"IBM866", Kind::Dos866},            {"WINDOWS-1253", Kind::Windows1253}, {"ISO-8859-7", Kind::Iso8859_7},
+        {"WINDOWS-1254", Kind::Windows1254}, {"ISO-8859-9", Kind::Iso8859_9},   {"WINDOWS-1255", Kind::Windows1255},
+        {"ISO-8859-8", Kind::Iso8859_8},     {"WINDOWS-1256", Kind::Windows1256}, {"ISO-8859-6", Kind::Iso8859_6},
+        {"WINDOWS-1257", Kind::Windows1257}, {"ISO-8859-13", Kind::Iso8859_13}, {"ISO-8859-4", Kind::Iso8859_4},
+        {"ISO-8859-10", Kind::Iso8859_10},   {"WINDOWS-1258", Kind::Windows1258}, {"TIS-620", Kind::Iso8859_11},
+        {"ISO-8859-11", Kind::Iso8859_11},   {"SHIFT_JIS", Kind::ShiftJis},     {"EUC-JP", Kind::EucJp},
+        {"GB18030", Kind::Gb18030},          {"BIG5", Kind::Big5},              {"EUC-KR", Kind::EucKr},
+        {"UHC", Kind::EucKr},                {"MAC-ROMAN", Kind::MacRoman},     {"IBM437", Kind::Dos437},
+    };
+    const QByteArray upper = name.toUpper();
+    for (const auto& [detected, kind] : names)
+        if (upper == detected)
+            return kind;
+    return Kind::AsRead;
+}
+
+// Encodings that give most bytes the same characters, so that the detector may name either: the
+// one whose reading has more letters is taken, the first on a tie (the one most files are in).
+const QList<QList<Kind>>& twins()
+{
+    static const QList<QList<Kind>> lists = {
+        {Kind::Windows1252, Kind::Latin9},     {Kind::Koi8R, Kind::Koi8U},
+        {Kind::Windows1253, Kind::Iso8859_7},  {Kind::Windows1254, Kind::Iso8859_9},
+        {Kind::Windows1255, Kind::Iso8859_8},  {Kind::Windows1256, Kind::Iso8859_6},
+        {Kind::Windows1257, Kind::Iso8859_13},
+    };
+    return lists;
+}
+
+const QList<Kind> kEastAsian = {Kind::ShiftJis, Kind::EucJp, Kind::Gb18030, Kind::Big5, Kind::EucKr};
+
+// The encodings to try, most likely first: the detector's, its twins, and for East Asian text
+// the other East Asian encodings.
+QList<Kind> candidatesFor(Kind detected)
+{
+    QList<Kind> kinds;
+    if (detected == Kind::AsRead)
+        return kinds;
+    kinds << detected;
+    for (const QList<Kind>& list : twins())
+        if (list.contains(detected))
+            for (Kind twin : list)
+                if (!kinds.contains(twin))
+                    kinds << twin;
+    if (kEastAsian.contains(detected))
+        for (Kind other : kEastAsian)
+            if (!kinds.contains(other))
+                kinds << other;
+    return kinds;
+}
+
+// How much a reading looks like text: letters count for it, C1 control characters against it.
+int letterScore(const QByteArray& text)
+{
+    int score = 0;
+    for (const QChar c : QString::fromUtf8(text)) {
+        if (c.unicode() < 0x80)
+            continue;
+        if (c.isLetter() || c.isMark())
+            ++score;
+        else if (c.unicode() < 0xA0)
+            score -= 5;
+    }
+    return score;
+}
+
+// The sample in the encoding, when it reads and writes back to the same bytes; a sample that ends
+// within the file may end within a character, so up to three bytes at its end may be left off.
+bool readsAs(QByteArrayView sample, bool wholeFile, Kind kind, QByteArray* text)
+{
+    const int cut = wholeFile ? 0 : 3;
+    for (int left = 0; left <= cut && left < sample.size(); ++left)
+        if (TextEncoding::Decode(sample.first(sample.size() - left), Encoding{kind, false}, text))
+            return true;
+    return false;
+}
+
+QByteArray detectorsName(QByteArrayView sample)
+{
+    std::unique_ptr<uchardet, void (*)(uchardet_t)> detector(uchardet_new(), uchardet_delete);
+    if (!detector || uchardet_handle_data(detector.get(), sample.data(), size_t(sample.size())) != 0)
+        return QByteArray();
+    uchardet_data_end(detector.get());
+    return QByteArray(uchardet_get_charset(detector.get()));
+}
+
+bool hasC1Controls(const QByteArray& text)
+{
+    // U+0080 to U+009F are C2 80 to C2 9F in UTF-8.
+    for (qsizetype i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == '\xC2' && static_cast<unsigned char>(text[i + 1]) < 0xA0)
+            return true;
+    return false;
+}
+
+// An 8-bit or East Asian encoding for bytes that are not UTF-8; Windows-1252, which reads every
+// byte, when nothing fits better, or when the encoding found reads the bytes as Windows-1252
+// does (a short text of a few accented letters).
+Kind legacyEncoding(QByteArrayView sample, bool wholeFile)
+{
+    const QList<Kind> candidates = candidatesFor(kindOfDetected(detectorsName(sample)));
+    QByteArray western;
+    readsAs(sample, wholeFile, Kind::Windows1252, &western);
+    Kind best = Kind::Windows1252;
+    int bestScore = 0;
+    bool found = false;
+    for (const Kind kind : candidates) {
+        QByteArray text;
+        // Text holds no C1 control characters: an encoding that reads them is not the file's.
+        if (!readsAs(sample, wholeFile, kind, &text) || hasC1Controls(text))
+            continue;
+        const auto twinList = std::find_if(twins().begin(), twins().end(), [&](const QList<Kind>& list) {
+            return list.contains(best) && list.contains(kind);
+        });
+        if (found && twinList == twins().end())
+            break;
+        if (!found && kind != Kind::Windows1252 && kind != Kind::Latin9 && text == western)
+            return Kind::Windows1252;
+        // Of twins, the one whose reading has more letters; on a tie, the one listed first.
+        const int score = letterScore(text);
+        if (!found || score > bestScore || (score == bestScore && twinList->indexOf(kind) < twinList->indexOf(best))) {
+            best = kind;
+            bestScore = score;
+            found = true;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+namespace TextEncoding {
+
+bool IsMostlyUtf8(QByteArrayView bytes)
+{
+    constexpr qsizetype kMostStray = 8;
+    qsizetype stray = 0;
+    qsizetype beyondAscii = 0;
+    for (qsizetype i = 0; i < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        char32_t c = 0;
+        if (ByteConversions::NextCodePoint(bytes, i, &c)) {
+            ++beyondAscii;
+        } else if (++stray > kMostStray) {
+            return false;
+        } else {
+            ++i;
+        }
+    }
+    return beyondAscii > 0 && stray <= beyondAscii;
+}
+
+Encoding Detect(QByteArrayView bytes)
+{
+    if (bytes.startsWith(Mark(Kind::Utf8)))
+        return {Kind::Utf8, true};
+    if (bytes.startsWith(Mark(Kind::Utf16LE)))
+        return {Kind::Utf16LE, true};
+    if (bytes.startsWith(Mark(Kind::Utf16BE)))
+        return {Kind::Utf16BE, true};
+    const QByteArrayView sample = sampleOf(bytes);
+    const bool zeros = sample.contains('\0');
+    Kind utf16;
+    if (zeros && looksUtf16(bytes, &utf16))
+        return {utf16, false};
+    // UTF-8 stays as read, a few stray bytes and all; so does a file with NUL bytes that is not
+    // UTF-16: it is no text.
+    if (zeros || IsUtf8(bytes) || IsMostlyUtf8(bytes))
+        return {Kind::AsRead, false};
+    return {legacyEncoding(sample, sample.size() == bytes.size()), false};
+}
+
+} // namespace TextEncoding
