@@ -38,7 +38,7 @@ void DetectionFigures(const QString& folder)
                 QByteArray shown;
                 TextEncoding::Decode(text, TextEncoding::Detect(text), &shown);
             }),
-            baseline, "ms", "for the record: the decoding's check by encoding back dominates");
+            baseline, "ms", "<= 500 ms: 200 MB/s or more");
 }
 
 } // namespace Figures

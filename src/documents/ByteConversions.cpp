@@ -1,33 +1,7 @@
 #include "documents/ByteConversions.h"
 
-#include <QHash>
-
-#include <array>
 #include <cerrno>
 #include <iconv.h>
-
-namespace {
-
-void appendUtf8(QByteArray& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
-} // namespace
 
 namespace ByteConversions {
 
@@ -70,95 +44,6 @@ bool NextCodePoint(QByteArrayView text, qsizetype& i, char32_t* c)
         return false;
     *c = value;
     i += length;
-    return true;
-}
-
-} // namespace ByteConversions
-
-namespace {
-
-using ByteConversions::Table;
-
-// An 8-bit encoding given by the characters of its bytes 0x80 to 0xFF.
-struct ByteTable {
-    std::array<char32_t, 256> toUnicode{};
-    QHash<char32_t, char> fromUnicode;
-
-    explicit ByteTable(const std::array<char32_t, 128>& high)
-    {
-        for (int b = 0; b < 256; ++b) {
-            toUnicode[b] = b < 0x80 ? char32_t(b) : high[b - 0x80];
-            fromUnicode.insert(toUnicode[b], char(b));
-        }
-    }
-};
-
-std::array<char32_t, 128> latin1High()
-{
-    std::array<char32_t, 128> high{};
-    for (int b = 0; b < 128; ++b)
-        high[b] = char32_t(0x80 + b);
-    return high;
-}
-
-const ByteTable& tableOf(Table kind)
-{
-    static const ByteTable latin1(latin1High());
-    static const ByteTable latin9([] {
-        std::array<char32_t, 128> high = latin1High();
-        const std::pair<int, char32_t> changed[] = {{0xA4, 0x20AC}, {0xA6, 0x0160}, {0xA8, 0x0161}, {0xB4, 0x017D},
-                                                    {0xB8, 0x017E}, {0xBC, 0x0152}, {0xBD, 0x0153}, {0xBE, 0x0178}};
-        for (const auto& [b, c] : changed)
-            high[b - 0x80] = c;
-        return high;
-    }());
-    // The five bytes Windows-1252 leaves unassigned stand for the C1 controls of the same value,
-    // so that every byte decodes, and encodes back to itself.
-    static const ByteTable windows1252([] {
-        std::array<char32_t, 128> high = latin1High();
-        const char32_t c1[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-        for (int b = 0; b < 32; ++b)
-            high[b] = c1[b];
-        return high;
-    }());
-    switch (kind) {
-    case Table::Latin1:
-        return latin1;
-    case Table::Latin9:
-        return latin9;
-    default:
-        return windows1252;
-    }
-}
-
-} // namespace
-
-namespace ByteConversions {
-
-void DecodeTable(QByteArrayView bytes, Table kind, QByteArray* text)
-{
-    const ByteTable& table = tableOf(kind);
-    text->clear();
-    text->reserve(bytes.size() + bytes.size() / 8);
-    for (const char b : bytes)
-        appendUtf8(*text, table.toUnicode[static_cast<unsigned char>(b)]);
-}
-
-bool EncodeTable(QByteArrayView text, Table kind, QByteArray* bytes)
-{
-    const ByteTable& table = tableOf(kind);
-    for (qsizetype i = 0; i < text.size();) {
-        char32_t c = 0;
-        if (!NextCodePoint(text, i, &c))
-            return false;
-        const auto found = table.fromUnicode.constFind(c);
-        if (found == table.fromUnicode.cend())
-            return false;
-        *bytes += *found;
-    }
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "documents/TextEncoding.h"
 
 #include "documents/ByteConversions.h"
+#include "documents/ByteTables.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -91,20 +92,33 @@ QByteArrayView markOf(Kind kind)
     }
 }
 
-bool tableOf(Kind kind, ByteConversions::Table* table)
+// The table of an 8-bit encoding; nullptr for the others, and for Windows-1255 and 1258, whose
+// converter joins a letter and the marks after it into one character (and splits it again).
+const ByteTables::ByteTable* tableOf(Kind kind)
 {
     switch (kind) {
     case Kind::Windows1252:
-        *table = ByteConversions::Table::Windows1252;
-        return true;
+        return &ByteTables::Of(ByteTables::Builtin::Windows1252);
     case Kind::Latin1:
-        *table = ByteConversions::Table::Latin1;
-        return true;
+        return &ByteTables::Of(ByteTables::Builtin::Latin1);
     case Kind::Latin9:
-        *table = ByteConversions::Table::Latin9;
-        return true;
-    default:
-        return false;
+        return &ByteTables::Of(ByteTables::Builtin::Latin9);
+    case Kind::AsRead:
+    case Kind::Utf8:
+    case Kind::Utf16LE:
+    case Kind::Utf16BE:
+    case Kind::Windows1255:
+    case Kind::Windows1258:
+    case Kind::ShiftJis:
+    case Kind::EucJp:
+    case Kind::Gb18030:
+    case Kind::Big5:
+    case Kind::EucKr:
+        return nullptr;
+    default: {
+        const Info* info = infoOf(kind);
+        return info && info->converter ? ByteTables::Of(info->converter) : nullptr;
+    }
     }
 }
 
@@ -136,7 +150,6 @@ bool encodeUtf16(QByteArrayView text, Kind kind, QByteArray* bytes)
 // The text of bytes without a mark, in the encoding; false when they are not valid in it.
 bool decodeBody(QByteArrayView body, Kind kind, QByteArray* text)
 {
-    ByteConversions::Table table;
     switch (kind) {
     case Kind::AsRead:
         *text = body.toByteArray();
@@ -148,10 +161,8 @@ bool decodeBody(QByteArrayView body, Kind kind, QByteArray* text)
     case Kind::Utf16BE:
         return decodeUtf16(body, kind, text);
     default:
-        if (tableOf(kind, &table)) {
-            ByteConversions::DecodeTable(body, table, text);
-            return true;
-        }
+        if (const ByteTables::ByteTable* table = tableOf(kind))
+            return ByteTables::Decode(body, *table, text);
         text->clear();
         return ByteConversions::Convert("UTF-8", infoOf(kind)->converter, body, text);
     }
@@ -270,10 +281,12 @@ bool Decode(QByteArrayView bytes, Encoding encoding, QByteArray* text)
     if (!bytes.startsWith(mark))
         return false;
     QByteArray decoded;
-    // Shown only when a save of the text gives exactly the bytes read.
+    if (!decodeBody(bytes.sliced(mark.size()), encoding.kind, &decoded))
+        return false;
+    // Shown only when a save of the text gives exactly the bytes read; text read with a table
+    // always does, each of its bytes being a character of its own.
     QByteArray back;
-    if (!decodeBody(bytes.sliced(mark.size()), encoding.kind, &decoded) || !Encode(decoded, encoding, &back) ||
-        back != bytes)
+    if (!tableOf(encoding.kind) && (!Encode(decoded, encoding, &back) || back != bytes))
         return false;
     *text = std::move(decoded);
     return true;
@@ -288,7 +301,6 @@ bool Encode(QByteArrayView text, Encoding encoding, QByteArray* bytes)
     }
     if (encoding.mark)
         *bytes += markOf(encoding.kind).toByteArray();
-    ByteConversions::Table table;
     switch (encoding.kind) {
     case Kind::Utf8:
         if (!IsUtf8(text))
@@ -302,8 +314,8 @@ bool Encode(QByteArrayView text, Encoding encoding, QByteArray* bytes)
         break;
     }
     // The tables give each character one byte and each byte one character.
-    if (tableOf(encoding.kind, &table))
-        return ByteConversions::EncodeTable(text, table, bytes);
+    if (const ByteTables::ByteTable* table = tableOf(encoding.kind))
+        return ByteTables::Encode(text, *table, bytes);
     // A converter may write a character in a form that reads back as another: the text is read
     // back and must be the same.
     const qsizetype start = bytes->size();
