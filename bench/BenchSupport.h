@@ -43,9 +43,8 @@ struct Editor
 // Lets the window handle everything pending and paint the editor and the gutter.
 void settle(frmMain& form);
 
-// Notes the moment the first frame of a main window has been painted: a window's first paint
-// happens in one pass over all its widgets, and a call queued from inside that pass runs once the
-// pass (and the frame) is complete.
+// Notes the moment the first frame of a main window is painted: the start of the one pass over all
+// its widgets that paints it.
 class FirstFrame : public QObject
 {
 public:

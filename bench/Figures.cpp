@@ -174,6 +174,7 @@ void RunAll(const QString& folder, const QString& only)
     BenchInputs::WriteShortLines(folder + QStringLiteral("/lines1m.txt"), 1000000);
     BenchInputs::WriteShortLines(folder + QStringLiteral("/lines1k.txt"), 1000);
     OpenFigures(folder);
+    ThroughputFigures(folder);
     DetectionFigures(folder);
     keyPressFigure(folder);
     journalFigure(folder);

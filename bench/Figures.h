@@ -19,6 +19,10 @@ void WindowFigures(const QString& folder);
 int ChildWindow(const QString& appFolder, const QString& file, qint64 startedMs);
 // Big files opened from the process start to idle, each with where its time went.
 void OpenFigures(const QString& folder);
+// Load throughput in MB/s beside cat, and the first window of a 950 MB file.
+void ThroughputFigures(const QString& folder);
+// Child process: opens a file into a started window as File > Open does and prints the ms it took.
+int ChildLoad(const QString& appFolder, const QString& file);
 // The cost of detecting the encoding of a 100 MB file.
 void DetectionFigures(const QString& folder);
 

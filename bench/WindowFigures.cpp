@@ -108,9 +108,11 @@ FirstFrame::FirstFrame() { qApp->installEventFilter(this); }
 
 bool FirstFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    // The start of the window's first paint: a window painted while a big file is still loading
+    // does not return to the event loop before the load ends.
     if (!m_queued && event->type() == QEvent::Paint && qobject_cast<QMainWindow*>(watched)) {
         m_queued = true;
-        QTimer::singleShot(0, this, [this] { m_shownAt = QDateTime::currentMSecsSinceEpoch(); });
+        m_shownAt = QDateTime::currentMSecsSinceEpoch();
     }
     return false;
 }

@@ -25,6 +25,8 @@ int main(int argc, char* argv[])
         return Figures::ChildPhases(args.at(2), args.at(3), args.at(4).toLongLong());
     if (args.size() >= 5 && args.at(1) == QLatin1String("--window"))
         return Figures::ChildWindow(args.at(2), args.at(3), args.at(4).toLongLong());
+    if (args.size() >= 4 && args.at(1) == QLatin1String("--load"))
+        return Figures::ChildLoad(args.at(2), args.at(3));
     if (args.size() >= 5 && args.at(1) == QLatin1String("--idle"))
         return Figures::ChildIdle(args.at(2), args.at(3), args.at(4).toInt());
 

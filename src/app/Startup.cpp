@@ -23,12 +23,14 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 
 namespace {
 
@@ -202,6 +204,25 @@ void openUntitled(frmMain& form, const QString& untitledPath)
     form.document().SetPath(untitledPath);
 }
 
+// A file this big takes long enough to load that the window is shown first.
+constexpr qint64 kShowWindowFirstFrom = 32 * 1024 * 1024;
+// The longest wait for the window system to put the new window on screen.
+constexpr int kExposeWaitMs = 300;
+
+// Shows the window with the loading caption and paints it before a big file is loaded: the load
+// keeps the event loop until it ends, and repaints the window only for its progress bar. Input
+// waits until the load is over.
+void showBeforeLoading(frmMain& form, const Document& document)
+{
+    modMain::UpdateCaption(form, document, 2);
+    form.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!(form.windowHandle() && form.windowHandle()->isExposed()) && waited.elapsed() < kExposeWaitMs)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    form.repaint();
+}
+
 // Asks whether to go on with a blank document after the command-line file failed to open.
 bool askForBlankDocument(const QString& path)
 {
@@ -270,6 +291,8 @@ bool StartUp(frmMain& form, const QString& path)
     } else {
         Document& document = form.document();
         document.SetPath(path);
+        if (QFileInfo(path).size() >= kShowWindowFirstFrom)
+            showBeforeLoading(form, document);
         if (document.Load(path, nullptr)) {
             AddFileToTree(*form.tvFiles, path, path);
             UpdateCaption(form, document, 1);

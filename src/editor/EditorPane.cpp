@@ -113,20 +113,30 @@ void EditorPane::setUpDocument()
     // empty, so its character positions are its byte positions until a byte beyond ASCII arrives.
     send(Sci::SCI_SETCODEPAGE, Sci::SC_CP_UTF8);
     m_characterIndex = false;
+    m_beyondAscii = false;
     send(Sci::SCI_SETEOLMODE, kPlatformEolMode);
 }
 
 void EditorPane::examineInsertedBytes() const
 {
-    if (m_characterIndex || m_insertExamined || m_insertPos < 0 || m_insertLength <= 0)
+    if (m_beyondAscii || m_insertExamined || m_insertPos < 0 || m_insertLength <= 0)
         return;
     m_insertExamined = true;
     const auto* bytes = reinterpret_cast<const char*>(send(Sci::SCI_GETRANGEPOINTER, m_insertPos, m_insertLength));
     if (bytes && AsciiPrefix(bytes, m_insertLength) == m_insertLength)
         return;
+    m_beyondAscii = true;
+}
+
+void EditorPane::useCharacterIndex() const
+{
+    examineInsertedBytes();
+    if (!m_beyondAscii || m_characterIndex)
+        return;
     // Character positions are found from here on through the component's index of where each
     // line starts in characters, which it keeps up to date through every later change. Building
-    // it costs a pass over the text, a call per byte: a text of ASCII alone (most big files: logs,
+    // it costs a pass over the text, a call per byte: it is built when a character position is
+    // first asked for, not when a file is loaded, and a text of ASCII alone (most big files: logs,
     // data, source) never pays for it.
     m_characterIndex = true;
     send(Sci::SCI_ALLOCATELINECHARACTERINDEX, Sci::SC_LINECHARACTERINDEX_UTF32);

@@ -279,9 +279,10 @@ private:
     void showLoadProgress(qint64 done, qint64 total);
     void setupFormats();
     void textChanging(long position, int type, long length);
-    // Looks at the bytes of the insertion last announced, once it is made: the first byte beyond
-    // ASCII in the text starts the character index.
+    // Looks at the bytes of the insertion last announced, once it is made, for a byte beyond ASCII.
     void examineInsertedBytes() const;
+    // Makes the component's index of characters when the text holds a byte beyond ASCII.
+    void useCharacterIndex() const;
     void finishPendingChange();
     void flushChange();
     void textInserted(long position, long length);
@@ -318,9 +319,12 @@ private:
     // The change joins a CR and an LF into one line end, which the component's character index
     // gets wrong: it is counted afresh once the change is complete.
     bool m_recountIndex = false;
-    // The text holds a byte beyond ASCII, and the component keeps an index of each line's start in
-    // characters. Without one, the text is ASCII alone and a character position is a byte position.
+    // The component keeps an index of each line's start in characters. Without one, the text is
+    // ASCII alone (or no character position was asked for yet) and a character position is a byte
+    // position.
     mutable bool m_characterIndex = false;
+    // The text holds a byte beyond ASCII: a character position needs the index.
+    mutable bool m_beyondAscii = false;
     LoadTimes m_loadTimes;
     mutable bool m_insertExamined = false;
     // Style 0's twin, alike in every respect: long lines alternate the two to mark where one piece

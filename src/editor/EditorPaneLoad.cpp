@@ -57,6 +57,7 @@ QString EditorPane::LoadFile(const QString& path)
     // The document shown stays alive until the new one is complete, so a failed read loses nothing.
     const ShownView view = shownView();
     const bool previousIndexed = m_characterIndex;
+    const bool previousBeyondAscii = m_beyondAscii;
     const long previous =
         replaceDocument(size, size >= StylelessFromBytes ? Sci::SC_DOCUMENTOPTION_STYLES_NONE
                                                              : Sci::SC_DOCUMENTOPTION_DEFAULT);
@@ -106,6 +107,7 @@ QString EditorPane::LoadFile(const QString& path)
         send(Sci::SCI_SETDOCPOINTER, 0, previous);
         send(Sci::SCI_RELEASEDOCUMENT, 0, previous);
         m_characterIndex = previousIndexed;
+        m_beyondAscii = previousBeyondAscii;
         restoreView(view);
         m_changePending = false;
         return error;

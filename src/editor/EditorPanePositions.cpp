@@ -98,7 +98,7 @@ long EditorPane::charToPos(int character) const
     if (character <= 0)
         return 0;
     // Text of ASCII alone: a character is a byte.
-    examineInsertedBytes();
+    useCharacterIndex();
     if (!m_characterIndex)
         return qMin(long(character), send(Sci::SCI_GETLENGTH));
     const long line = send(Sci::SCI_LINEFROMINDEXPOSITION, character, Sci::SC_LINECHARACTERINDEX_UTF32);
@@ -112,7 +112,9 @@ long EditorPane::charToPos(int character) const
 
 int EditorPane::posToChar(long position) const
 {
-    examineInsertedBytes();
+    if (position <= 0)
+        return 0;
+    useCharacterIndex();
     if (!m_characterIndex)
         return int(qBound(0L, position, send(Sci::SCI_GETLENGTH)));
     const long line = send(Sci::SCI_LINEFROMPOSITION, position);

@@ -4,9 +4,11 @@
 #include "documents/DocumentIO.h"
 #include "editor/EditorPane.h"
 #include "settings/ShowMessage.h"
+#include "ui/frmMain.h"
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -55,6 +57,9 @@ class tst_BigFiles : public QObject
 
 private Q_SLOTS:
     void piecesJoinExactly();
+    void lineEndsAtEveryOffset_data();
+    void lineEndsAtEveryOffset();
+    void bigFileShowsTheWindowFirst();
     void hugeFileAsksFirst();
     void hugeFileOnTheCommandLine();
     void failedReadKeepsTheDocumentShown();
@@ -92,6 +97,101 @@ void tst_BigFiles::piecesJoinExactly()
     editor.SetSelStart(end);
     QTest::keyClick(editor.editorWidget(), Qt::Key_Return);
     QVERIFY(editor.TextBytes().endsWith("end\r\n"));
+}
+
+void tst_BigFiles::lineEndsAtEveryOffset_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    // Line ends on every offset of an eight-byte word, alone and in pairs, and none at all.
+    QByteArray every;
+    for (int gap = 0; gap < 19; ++gap)
+        every += QByteArray(gap, 'x') + (gap % 3 == 0 ? "\r\n" : gap % 3 == 1 ? "\n" : "\r");
+    QTest::newRow("every offset") << every;
+    QTest::newRow("CR then LF across a word") << QByteArray("1234567\r\n89abcdef\r\r\n\n");
+    QTest::newRow("no line end") << QByteArray(37, 'y');
+    QTest::newRow("line ends only") << QByteArray("\n\r\r\n\n\r\n\r");
+    QTest::newRow("beyond ASCII") << QByteArray("caf\xc3\xa9\r\n\xd0\x96\xd0\x96\xd0\x96\n\xe2\x82\xac\r");
+}
+
+void tst_BigFiles::lineEndsAtEveryOffset()
+{
+    QFETCH(QByteArray, bytes);
+    // Where each line starts, counted here a byte at a time.
+    QList<long> starts{0};
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')))
+            starts << long(i + 1);
+
+    RunningApp app;
+    QVERIFY(app.start(app.folder.write("lines.txt", bytes)));
+    EditorPane& editor = *app.form().rtfMain;
+    QsciScintilla& sci = *editor.editorWidget();
+    const auto check = [&](const QList<long>& expected) {
+        QCOMPARE(editor.LineCount(), int(expected.size()));
+        for (int line = 0; line < expected.size(); ++line)
+            QCOMPARE(sci.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line), expected[line]);
+    };
+    check(starts);
+    QCOMPARE(editor.TextBytes(), bytes);
+
+    // Typed in pieces: an LF put after a CR that ends the text joins it into one line end.
+    editor.SetText(QString());
+    const qsizetype half = bytes.size() / 2;
+    sci.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(half), bytes.constData());
+    sci.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size() - half),
+                      bytes.constData() + half);
+    QCOMPARE(editor.TextBytes(), bytes);
+    check(starts);
+}
+
+void tst_BigFiles::bigFileShowsTheWindowFirst()
+{
+    // A file big enough to take a while: the window, with its loading caption, is painted before
+    // its text comes in.
+    QByteArray line = "a line of a big file on the command line\n";
+    QByteArray bytes;
+    bytes.reserve(33 * 1024 * 1024);
+    while (bytes.size() < 32 * 1024 * 1024)
+        bytes += line;
+
+    struct PaintWatch : QObject
+    {
+        frmMain* form = nullptr;
+        qsizetype textAtFirstPaint = -1;
+        QString captionAtFirstPaint;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (form && watched == form && event->type() == QEvent::Paint && textAtFirstPaint < 0) {
+                textAtFirstPaint = form->rtfMain->TextView().size();
+                captionAtFirstPaint = form->windowTitle();
+            }
+            return false;
+        }
+    } watch;
+    RunningApp app;
+    const QString path = app.folder.write("big.log", bytes);
+    qApp->installEventFilter(&watch);
+    // The window exists once start-up begins: it is known from the first paint of a main window.
+    struct FindForm : QObject
+    {
+        PaintWatch* watch;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (!watch->form && event->type() == QEvent::Show)
+                watch->form = qobject_cast<frmMain*>(watched);
+            return false;
+        }
+    } find;
+    find.watch = &watch;
+    qApp->installEventFilter(&find);
+    QVERIFY(app.start(path));
+    qApp->removeEventFilter(&find);
+    qApp->removeEventFilter(&watch);
+    QCOMPARE(watch.form, &app.form());
+    QCOMPARE(watch.textAtFirstPaint, 0);
+    QVERIFY2(watch.captionAtFirstPaint.contains(QStringLiteral("big.log")), qPrintable(watch.captionAtFirstPaint));
+    QCOMPARE(app.form().rtfMain->TextBytes(), bytes);
+    QVERIFY(app.form().isVisible());
 }
 
 void tst_BigFiles::hugeFileAsksFirst()

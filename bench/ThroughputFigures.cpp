@@ -1,0 +1,127 @@
+// How fast text comes into the editor, in MB/s beside a copy of the same file with cat (the read
+// floor), for plain ASCII, a file with one byte that is not UTF-8, Cyrillic UTF-8 and a file of
+// 950 MB; and how soon the window of a 950 MB file given on the command line is on screen.
+#include "BenchSupport.h"
+#include "Figures.h"
+
+#include "documents/DocumentIO.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+
+using namespace BenchSupport;
+
+namespace {
+
+void writeAll(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(data);
+}
+
+// The 50 MB text with one byte of Windows-1252 in its middle, as a big log meets it.
+QString strayByteFile(const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/stray50.txt");
+    if (QFileInfo::exists(path))
+        return path;
+    QFile source(folder + QStringLiteral("/text50.txt"));
+    if (!source.open(QIODevice::ReadOnly))
+        return path;
+    QByteArray data = source.readAll();
+    const qsizetype middle = data.indexOf(' ', data.size() / 2);
+    if (middle >= 0)
+        data[middle] = char(0xE9);
+    writeAll(path, data);
+    return path;
+}
+
+QString cyrillicFile(const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/cyrillic10.txt");
+    if (QFileInfo::exists(path))
+        return path;
+    const QByteArray lines[] = {
+        "Съешь же ещё этих мягких французских булок, да выпей чаю.\n",
+        "Широкая электрификация южных губерний даст мощный толчок подъёму сельского хозяйства.\n",
+        "В чащах юга жил бы цитрус? Да, но фальшивый экземпляр!\n",
+    };
+    QByteArray data;
+    data.reserve(10 * MB + 200);
+    for (int i = 0; data.size() < 10 * MB; ++i)
+        data += lines[i % 3];
+    writeAll(path, data);
+    return path;
+}
+
+// 950 MB of the 100 MB text repeated, made only when its figures are asked for.
+QString bigFile(const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/text950.txt");
+    if (QFileInfo::exists(path))
+        return path;
+    QFile source(folder + QStringLiteral("/text100.txt"));
+    QFile target(path);
+    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly))
+        return path;
+    const QByteArray data = source.readAll();
+    while (target.size() + data.size() <= 950 * MB)
+        target.write(data);
+    target.write(data.left(950 * MB - target.size()));
+    return path;
+}
+
+double megabytes(const QString& path) { return QFileInfo(path).size() / double(MB); }
+
+} // namespace
+
+namespace Figures {
+
+void ThroughputFigures(const QString& folder)
+{
+    struct Case
+    {
+        const char* name;
+        QString (*file)(const QString&);
+        int runs;
+    };
+    const Case cases[] = {
+        {"load throughput, 100 MB of ASCII", [](const QString& f) { return f + QStringLiteral("/text100.txt"); }, 3},
+        {"load throughput, 50 MB with one stray byte", strayByteFile, 3},
+        {"load throughput, 10 MB of Cyrillic UTF-8", cyrillicFile, 3},
+        {"load throughput, 950 MB", bigFile, 1},
+    };
+    for (const Case& c : cases) {
+        if (!wanted(c.name))
+            continue;
+        const QString file = c.file(folder);
+        QList<double> times;
+        for (int i = 0; i < c.runs; ++i)
+            times << child({QStringLiteral("--load"), folder + QStringLiteral("/app-load"), file}).value(0);
+        const double cat = commandMs(QStringLiteral("cat '%1' > /dev/null").arg(file), c.runs);
+        row(c.name, megabytes(file) * 1000 / qMax(0.1, median(times)), megabytes(file) * 1000 / qMax(0.1, cat),
+            "MB/s", "close to memory speed; stray byte and Cyrillic within 1.5x of ASCII");
+    }
+    const char* firstWindow = "first window, 950 MB from the command line";
+    if (wanted(firstWindow)) {
+        const WindowRun small = windowRun(folder, folder + QStringLiteral("/text10.txt"));
+        const WindowRun big = windowRun(folder, bigFile(folder), 1);
+        row(firstWindow, big.shownMs, small.shownMs, "ms", "<= 2x the first window of 10 MB (the baseline)");
+    }
+}
+
+int ChildLoad(const QString& appFolder, const QString& file)
+{
+    // The File > Open path into a started window: reading, detection, decoding and the caption.
+    Editor editor(appFolder, QString());
+    QElapsedTimer clock;
+    clock.start();
+    modMain::LoadDocument(editor.form, editor.form.document(), file);
+    std::printf("%.1f\n", clock.nsecsElapsed() / 1e6);
+    return 0;
+}
+
+} // namespace Figures
