@@ -1,6 +1,7 @@
 #include "FileSession.h"
 
 #include "documents/Document.h"
+#include "documents/EncodingChoices.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -123,7 +124,7 @@ void tst_BytesAsRead::openingSaysWhyOnce()
 }
 
 // The command line, a switch in the tree and Reopen with Encoding tell of a file at most once; another
-// file is told of in its turn.
+// file is told of in its turn, and a file first shown as text is told of when Reopen shows it as read.
 void tst_BytesAsRead::toldOnceForEachFile()
 {
     FileSession s;
@@ -152,6 +153,16 @@ void tst_BytesAsRead::toldOnceForEachFile()
         QCOMPARE(form.document().Path(), path);
     }
     QVERIFY2(s.app.messages.shown().isEmpty(), qPrintable(s.app.messages.prompts().join(" | ")));
+
+    // Read as Windows-1252 by an earlier choice, the file opens as text and says nothing; Reopen
+    // with Encoding > UTF-8 shows it as read, and says why.
+    const QString c = s.document("c.txt", stray);
+    EncodingChoices::Remember(c, TextEncoding::Encoding{TextEncoding::Kind::Windows1252, false});
+    s.open(c);
+    QVERIFY(notices(s).isEmpty());
+    s.trigger("mnuReopenUTF8");
+    QCOMPARE(notices(s).size(), 1);
+    QVERIFY2(notices(s).first().startsWith("c.txt is UTF-8 text with 1 byte"), qPrintable(notices(s).first()));
 }
 
 void tst_BytesAsRead::editsAskBeforeTheyAreWritten_data()
