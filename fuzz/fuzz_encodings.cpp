@@ -35,7 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     // What opening does: the detected encoding always shows the bytes, as text or as read.
-    const TextEncoding::Encoding detected = TextEncoding::Detect(bytes);
+    TextEncoding::AsRead why;
+    const TextEncoding::Encoding detected = TextEncoding::Detect(bytes, &why);
+    // Bytes kept as read give the same cause however they came to be shown so; a few stray bytes
+    // are a few.
+    if (detected.kind == TextEncoding::Kind::AsRead)
+        FUZZ_CHECK(TextEncoding::WhyAsRead(bytes) == why);
+    FUZZ_CHECK(why.strayBytes >= 0 && why.strayBytes <= 8);
     QByteArray shown;
     FUZZ_CHECK(TextEncoding::Decode(bytes, detected, &shown) || detected.kind != TextEncoding::Kind::Windows1252);
     roundTrip(bytes, detected);

@@ -298,6 +298,7 @@ bool StartUp(frmMain& form, const QString& path)
             UpdateCaption(form, document, 1);
             form.rtfMain->SetSelStart(0);
             modTheme::LoadTheme(*form.rtfMain, form.menus());
+            TellHowShown(document);
         } else if (document.ClearPath(), askForBlankDocument(path)) {
             openUntitled(form, NewUntitledPath());
         } else {

@@ -80,15 +80,20 @@ bool Document::Load(const QString& path, QString* error)
         return false;
     }
     m_encoding = TextEncoding::Encoding{};
+    m_asRead = TextEncoding::AsRead{};
+    m_damageAccepted = false;
     m_origin = EncodingOrigin::Detected;
     // An encoding the person chose for the file before comes first, when the bytes still read in it.
     TextEncoding::Encoding chosen;
     if (!EncodingChoices::Find(path, &chosen) ||
         !showFileBytesAs(m_pane.TextBytes(), chosen, EncodingOrigin::Chosen)) {
         // Most files are UTF-8 and stay as read; only the others are decoded, from the bytes loaded.
-        const TextEncoding::Encoding found = TextEncoding::Detect(m_pane.TextView());
+        TextEncoding::AsRead why;
+        const TextEncoding::Encoding found = TextEncoding::Detect(m_pane.TextView(), &why);
         if (found.kind != TextEncoding::Kind::AsRead)
             ShowFileBytes(m_pane.TextBytes(), found);
+        else
+            m_asRead = why;
     }
     // The file read is the document's own only once the caller says which file the text is.
     if (path == m_path)
@@ -124,7 +129,28 @@ bool Document::showFileBytesAs(const QByteArray& bytes, TextEncoding::Encoding e
         return false;
     SetText(text, encoding);
     m_origin = origin;
+    if (encoding.kind == TextEncoding::Kind::AsRead)
+        m_asRead = TextEncoding::WhyAsRead(bytes);
     return true;
+}
+
+bool Document::AsReadToTell()
+{
+    if (m_encoding.kind != TextEncoding::Kind::AsRead || m_asRead.cause == TextEncoding::AsReadCause::Utf8)
+        return false;
+    const QString told = QString::number(int(m_asRead.cause)) + QLatin1Char(':') + m_path;
+    if (m_asReadTold.contains(told))
+        return false;
+    m_asReadTold.insert(told);
+    return true;
+}
+
+bool Document::EditsMayDamageFile() const
+{
+    // UTF-8 with a few stray bytes takes typed text as its own: only the other causes are at risk.
+    const bool atRisk = m_asRead.cause == TextEncoding::AsReadCause::BrokenUtf16 ||
+                        m_asRead.cause == TextEncoding::AsReadCause::NotText;
+    return m_encoding.kind == TextEncoding::Kind::AsRead && atRisk && !m_damageAccepted && IsModified();
 }
 
 void Document::SetText(const QByteArray& text)
@@ -136,6 +162,8 @@ void Document::SetText(const QByteArray& text)
 void Document::SetText(const QByteArray& text, TextEncoding::Encoding encoding)
 {
     m_encoding = encoding;
+    m_asRead = TextEncoding::AsRead{};
+    m_damageAccepted = false;
     m_origin = EncodingOrigin::Detected;
     SetText(text);
 }

@@ -6,6 +6,7 @@
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -68,6 +69,19 @@ public:
     // Encoding, Convert to Encoding, a save as UTF-8).
     enum class EncodingOrigin { Detected, Chosen };
     EncodingOrigin Origin() const { return m_origin; }
+
+    // Why the text is held as the file's bytes, when it is; AsReadCause::Utf8 (nothing to tell) for
+    // UTF-8 and for text in any other encoding.
+    TextEncoding::AsRead WhyAsRead() const { return m_asRead; }
+    // True the first time the text is shown as read for a cause worth telling, for each file and
+    // cause: the commands tell the person then, and not again for the same file.
+    bool AsReadToTell();
+    // True when the text holds edits that would be written, as UTF-8, among bytes that are not UTF-8
+    // text (UTF-16 that is broken, or no text), where they may damage the file, and the person has
+    // not yet said to write them since the file was loaded.
+    bool EditsMayDamageFile() const;
+    // The person said to write such edits: not asked again until the text is loaded again.
+    void AcceptDamagingEdits() { m_damageAccepted = true; }
 
     // True when another program changed or replaced the document's file since this one last read
     // or wrote it: writing the text there would throw that change away.
@@ -168,6 +182,10 @@ private:
     QString m_path;
     QString m_backupPath;
     TextEncoding::Encoding m_encoding;
+    TextEncoding::AsRead m_asRead;
+    // The files and causes of as-read text already told of, as "cause:path".
+    QSet<QString> m_asReadTold;
+    bool m_damageAccepted = false;
     EncodingOrigin m_origin = EncodingOrigin::Detected;
     std::unique_ptr<EditJournal> m_journal;
     bool m_journaling = false;

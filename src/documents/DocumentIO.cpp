@@ -74,6 +74,8 @@ bool ConfirmLoadSize(const QString& path)
 
 bool SaveDocumentTo(Document& document, const QString& path)
 {
+    if (!ConfirmWritingEdits(document, path))
+        return false;
     Document::WriteResult written = document.Write(path);
     if (written.status == Document::WriteResult::Unencodable) {
         // The encoding cannot hold what was typed: nothing is written without the person's word.
@@ -118,6 +120,7 @@ bool LoadDocument(QWidget& window, Document& document, const QString& path)
     }
     UpdateCaption(window, document, 1);
     document.Pane().SetSelStart(0);
+    TellHowShown(document);
     return true;
 }
 

@@ -26,6 +26,18 @@ bool ConfirmLoadSize(const QString& path);
 // false, changing nothing, when the file cannot be read or the user does not want it loaded.
 bool LoadDocument(QWidget& window, Document& document, const QString& path);
 
+// Tells the person, once for each file, why the document is shown as the file's bytes when they
+// are not plain UTF-8: a few stray bytes in UTF-8, UTF-16 that is broken, or no text. Says nothing
+// for text in UTF-8 or in an encoding it was decoded from.
+void TellHowShown(Document& document);
+
+// Asks before edits are written, as UTF-8, among bytes that are not UTF-8 text (see
+// Document::EditsMayDamageFile); asks nothing otherwise. True: write. No and Esc write nothing.
+bool ConfirmWritingEdits(Document& document, const QString& path);
+
+// Why auto-save leaves such a document unwritten, in words.
+QString EditsNotAutoSaved();
+
 // What the person answered to a "save first?" question.
 enum class SaveAnswer { Save, Discard, Cancel };
 

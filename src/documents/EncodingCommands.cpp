@@ -98,6 +98,7 @@ void ReopenWithEncoding(frmMain& form, TextEncoding::Kind kind)
     form.rtfMain->SetSelStart(0);
     UpdateCaption(form, document, 1);
     modTheme::LoadTheme(*form.rtfMain, form.menus());
+    TellHowShown(document);
 }
 
 void ConvertToEncoding(frmMain& form, TextEncoding::Kind kind)

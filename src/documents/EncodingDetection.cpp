@@ -3,6 +3,7 @@
 #include "documents/ByteConversions.h"
 
 #include <QString>
+#include <QStringDecoder>
 
 #include <uchardet/uchardet.h>
 
@@ -29,24 +30,33 @@ QByteArrayView sampleOf(QByteArrayView bytes)
     return lineEnd > 0 ? start.first(lineEnd + 1) : start;
 }
 
+// Whether bytes read as UTF-16: not at all, throughout, or but for a broken end or a few broken
+// code units (half a surrogate pair), which no decoding gives back.
+enum class Utf16Look { No, Yes, Broken };
+
+// Code units of UTF-16, or bytes of UTF-8, that do not decode, beyond which bytes are not taken
+// for text in that encoding with a few faults.
+constexpr qsizetype kMostStray = 8;
+
 // UTF-16 without a mark: text in it has zero bytes (the high bytes of ASCII characters) on one
 // side of its code units far more than on the other, and its code units are valid throughout.
-bool looksUtf16(QByteArrayView bytes, Kind* kind)
+Utf16Look looksUtf16(QByteArrayView bytes, Kind* kind)
 {
+    // An odd number of bytes: UTF-16 with its last code unit cut short, when the rest reads as it.
     if (bytes.size() % 2)
-        return false;
+        return looksUtf16(bytes.chopped(1), kind) == Utf16Look::No ? Utf16Look::No : Utf16Look::Broken;
     // The start of the file, in whole code units; a pair of them may be cut in two at its end.
     const bool whole = bytes.size() <= kSampleBytes;
     const QByteArrayView sample = whole ? bytes : bytes.first(kSampleBytes);
     if (sample.size() < 4)
-        return false;
+        return Utf16Look::No;
     qsizetype zeroEven = 0;
     qsizetype zeroOdd = 0;
     for (qsizetype i = 0; i + 1 < sample.size(); i += 2) {
         const bool even = sample[i] == 0;
         const bool odd = sample[i + 1] == 0;
         if (even && odd)
-            return false; // a NUL character: not text
+            return Utf16Look::No; // a NUL character: not text
         zeroEven += even;
         zeroOdd += odd;
     }
@@ -59,21 +69,54 @@ bool looksUtf16(QByteArrayView bytes, Kind* kind)
     else if (zeroEven >= least && zeroOdd * 10 <= zeroEven)
         found = Kind::Utf16BE;
     else
-        return false;
+        return Utf16Look::No;
     // Valid code units, and characters text holds: no control characters but line ends and tabs,
-    // nothing unassigned or private.
+    // nothing unassigned or private. A few broken code units leave UTF-16 text that is broken.
     QByteArray text;
-    if (!TextEncoding::Decode(sample, Encoding{found, false}, &text) &&
-        (whole || !TextEncoding::Decode(sample.chopped(2), Encoding{found, false}, &text)))
-        return false;
-    for (const QChar c : QString::fromUtf8(text)) {
+    const bool valid = TextEncoding::Decode(sample, Encoding{found, false}, &text) ||
+                       (!whole && TextEncoding::Decode(sample.chopped(2), Encoding{found, false}, &text));
+    QString shown;
+    if (valid) {
+        shown = QString::fromUtf8(text);
+    } else {
+        QStringDecoder decoder(found == Kind::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                               QStringConverter::Flag::Stateless);
+        shown = decoder(sample);
+        if (shown.count(QChar::ReplacementCharacter) > kMostStray)
+            return Utf16Look::No;
+    }
+    for (const QChar c : shown) {
         const QChar::Category category = c.category();
         if ((category == QChar::Other_Control && c != u'\t' && c != u'\n' && c != u'\r' && c != u'\f') ||
             category == QChar::Other_NotAssigned || category == QChar::Other_PrivateUse)
-            return false;
+            return Utf16Look::No;
     }
     *kind = found;
-    return true;
+    return valid ? Utf16Look::Yes : Utf16Look::Broken;
+}
+
+// The bytes of UTF-8 text that are not UTF-8, when there are a few of them (kMostStray at most,
+// and no more than the UTF-8 characters beyond ASCII the text holds, of which there is at least
+// one); -1 otherwise.
+qsizetype strayUtf8Bytes(QByteArrayView bytes)
+{
+    qsizetype stray = 0;
+    qsizetype beyondAscii = 0;
+    for (qsizetype i = 0; i < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        char32_t c = 0;
+        if (ByteConversions::NextCodePoint(bytes, i, &c)) {
+            ++beyondAscii;
+        } else if (++stray > kMostStray) {
+            return -1;
+        } else {
+            ++i;
+        }
+    }
+    return beyondAscii > 0 && stray <= beyondAscii ? stray : -1;
 }
 
 // The encoding the detector names, as one of ours.
@@ -217,29 +260,9 @@ Kind legacyEncoding(QByteArrayView sample, bool wholeFile)
 
 namespace TextEncoding {
 
-bool IsMostlyUtf8(QByteArrayView bytes)
-{
-    constexpr qsizetype kMostStray = 8;
-    qsizetype stray = 0;
-    qsizetype beyondAscii = 0;
-    for (qsizetype i = 0; i < bytes.size();) {
-        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-            ++i;
-            continue;
-        }
-        char32_t c = 0;
-        if (ByteConversions::NextCodePoint(bytes, i, &c)) {
-            ++beyondAscii;
-        } else if (++stray > kMostStray) {
-            return false;
-        } else {
-            ++i;
-        }
-    }
-    return beyondAscii > 0 && stray <= beyondAscii;
-}
+bool IsMostlyUtf8(QByteArrayView bytes) { return strayUtf8Bytes(bytes) >= 0; }
 
-Encoding Detect(QByteArrayView bytes)
+Encoding Detect(QByteArrayView bytes, AsRead* why)
 {
     if (bytes.startsWith(Mark(Kind::Utf8)))
         return {Kind::Utf8, true};
@@ -247,16 +270,38 @@ Encoding Detect(QByteArrayView bytes)
         return {Kind::Utf16LE, true};
     if (bytes.startsWith(Mark(Kind::Utf16BE)))
         return {Kind::Utf16BE, true};
+    AsRead cause;
     const QByteArrayView sample = sampleOf(bytes);
-    const bool zeros = sample.contains('\0');
-    Kind utf16;
-    if (zeros && looksUtf16(bytes, &utf16))
-        return {utf16, false};
-    // UTF-8 stays as read, a few stray bytes and all; so does a file with NUL bytes that is not
-    // UTF-16: it is no text.
-    if (zeros || IsUtf8(bytes) || IsMostlyUtf8(bytes))
-        return {Kind::AsRead, false};
-    return {legacyEncoding(sample, sample.size() == bytes.size()), false};
+    if (sample.contains('\0')) {
+        // UTF-16, or no text: NUL bytes outside UTF-16 are kept as read, as is UTF-16 that is broken.
+        Kind utf16;
+        const Utf16Look look = looksUtf16(bytes, &utf16);
+        if (look == Utf16Look::Yes)
+            return {utf16, false};
+        cause.cause = look == Utf16Look::Broken ? AsReadCause::BrokenUtf16 : AsReadCause::NotText;
+    } else if (!IsUtf8(bytes)) {
+        // UTF-8 stays as read, a few stray bytes and all.
+        const qsizetype stray = strayUtf8Bytes(bytes);
+        if (stray < 0)
+            return {legacyEncoding(sample, sample.size() == bytes.size()), false};
+        cause = AsRead{AsReadCause::StrayBytes, stray};
+    }
+    if (why)
+        *why = cause;
+    return {Kind::AsRead, false};
+}
+
+AsRead WhyAsRead(QByteArrayView bytes)
+{
+    if (bytes.startsWith(Mark(Kind::Utf16LE)) || bytes.startsWith(Mark(Kind::Utf16BE)))
+        return AsRead{AsReadCause::BrokenUtf16, 0};
+    // A UTF-8 mark on bytes that are not UTF-8 throughout: the cause is in the bytes after it.
+    const QByteArrayView utf8Mark = Mark(Kind::Utf8);
+    AsRead why;
+    if (Detect(bytes.startsWith(utf8Mark) ? bytes.sliced(utf8Mark.size()) : bytes, &why).kind == Kind::AsRead)
+        return why;
+    // Bytes that read in no encoding here, or in one only by a guess: taken for no text.
+    return AsRead{AsReadCause::NotText, 0};
 }
 
 } // namespace TextEncoding

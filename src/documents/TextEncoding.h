@@ -84,11 +84,26 @@ bool IsUtf8(QByteArrayView bytes);
 // UTF-8 characters beyond ASCII they hold, of which there is at least one).
 bool IsMostlyUtf8(QByteArrayView bytes);
 
+// Why a file's bytes are held as read: UTF-8 (nothing to tell), UTF-8 with a few stray bytes,
+// UTF-16 with an odd number of bytes or a broken code unit, or bytes that are no text.
+enum class AsReadCause { Utf8, StrayBytes, BrokenUtf16, NotText };
+struct AsRead
+{
+    AsReadCause cause = AsReadCause::Utf8;
+    // The bytes that are not UTF-8, for StrayBytes.
+    qsizetype strayBytes = 0;
+    bool operator==(const AsRead& other) const { return cause == other.cause && strayBytes == other.strayBytes; }
+};
+
 // Decides how a file's bytes are shown: a UTF-8 or UTF-16 mark names its encoding; UTF-8, UTF-8
 // with a few stray bytes, and bytes that are no text (NUL bytes outside UTF-16) stay as read;
 // UTF-16 without a mark is told by its zero bytes; anything else is what the detector finds in
-// the file's start, or Windows-1252, which gives every byte value back.
-Encoding Detect(QByteArrayView bytes);
+// the file's start, or Windows-1252, which gives every byte value back. When the bytes stay as
+// read, *why (if given) says why.
+Encoding Detect(QByteArrayView bytes, AsRead* why = nullptr);
+// Why bytes shown as read are not decoded (a mark naming an encoding they are not valid in, a
+// choice of the person's): the cause Detect would give, a broken mark of UTF-16 included.
+AsRead WhyAsRead(QByteArrayView bytes);
 
 // The editor's UTF-8 text for a file's bytes in an encoding; false when the bytes are not valid in
 // it, or when encoding the text would not give exactly these bytes back.

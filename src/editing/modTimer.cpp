@@ -2,6 +2,7 @@
 
 #include "documents/Document.h"
 #include "documents/DocumentFiles.h"
+#include "documents/DocumentIO.h"
 #include "editing/frmAutoSaveInterval.h"
 #include "editor/EditorPane.h"
 #include "platform/AppPaths.h"
@@ -64,6 +65,12 @@ void AutoSave::Tick()
         m_window.setWindowTitle(caption);
         reportFailedSave(target, QStringLiteral("Another program has changed the file since it was opened or saved "
                                                 "here. Save it to choose what to do."));
+        return;
+    }
+    // Edits that may damage a file that is no UTF-8 text are written only when the person says so.
+    if (!path.isEmpty() && m_document.EditsMayDamageFile()) {
+        m_window.setWindowTitle(caption);
+        reportFailedSave(target, modMain::EditsNotAutoSaved());
         return;
     }
     const Document::WriteResult written =

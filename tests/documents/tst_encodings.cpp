@@ -77,34 +77,36 @@ void tst_Encodings::openEditAndSave_data()
     QTest::addColumn<QString>("shows");      // text the editor must show
     QTest::addColumn<QString>("encoding");   // as Properties names it
     QTest::addColumn<QByteArray>("typedE");  // "é" typed at the start, in the file's encoding
+    QTest::addColumn<bool>("asks");          // the save of it asks first (bytes that are no UTF-8 text)
     QTest::newRow("Latin-1") << QByteArray("caf\xe9 na\xefve\r\n") << QByteArray() << QString::fromUtf8("café naïve")
-                             << "Windows-1252" << QByteArray("\xe9");
+                             << "Windows-1252" << QByteArray("\xe9") << false;
     QTest::newRow("Windows-1252, euro and unassigned bytes")
         << QByteArray("\x80 5 \x81\x8d\x8f\x90\x9d \x93quoted\x94") << QByteArray()
-        << QString::fromUtf8("€ 5 \u0081\u008d\u008f\u0090\u009d “quoted”") << "Windows-1252" << QByteArray("\xe9");
+        << QString::fromUtf8("€ 5 \u0081\u008d\u008f\u0090\u009d “quoted”") << "Windows-1252" << QByteArray("\xe9")
+        << false;
     QTest::newRow("UTF-16 LE with its mark")
         << QByteArray("\xff\xfe") + utf16(QString::fromUtf8("Grüße\r\n"), true) << QByteArray("\xff\xfe")
-        << QString::fromUtf8("Grüße") << "UTF-16 LE, with byte-order mark" << QByteArray("\xe9\x00", 2);
+        << QString::fromUtf8("Grüße") << "UTF-16 LE, with byte-order mark" << QByteArray("\xe9\x00", 2) << false;
     QTest::newRow("UTF-16 BE with its mark")
         << QByteArray("\xfe\xff") + utf16(QString::fromUtf8("Привет"), false) << QByteArray("\xfe\xff")
-        << QString::fromUtf8("Привет") << "UTF-16 BE, with byte-order mark" << QByteArray("\x00\xe9", 2);
+        << QString::fromUtf8("Привет") << "UTF-16 BE, with byte-order mark" << QByteArray("\x00\xe9", 2) << false;
     QTest::newRow("UTF-8 with its mark") << QByteArray("\xef\xbb\xbf" "caf\xc3\xa9") << QByteArray("\xef\xbb\xbf")
                                          << QString::fromUtf8("café") << "UTF-8, with byte-order mark"
-                                         << QByteArray("\xc3\xa9");
+                                         << QByteArray("\xc3\xa9") << false;
     QTest::newRow("plain UTF-8") << QByteArray("na\xc3\xafve") << QByteArray() << QString::fromUtf8("naïve")
-                                 << "UTF-8 (bytes as read)" << QByteArray("\xc3\xa9");
+                                 << "UTF-8 (bytes as read)" << QByteArray("\xc3\xa9") << false;
     // Six bytes of Shift-JIS are too few to tell from an 8-bit text: Windows-1252, byte for byte.
     QTest::newRow("Shift-JIS") << QByteArray("\x93\xfa\x96\x7b\x8c\xea") << QByteArray()
-                               << QString::fromUtf8("“ú–{Œê") << "Windows-1252" << QByteArray("\xe9");
+                               << QString::fromUtf8("“ú–{Œê") << "Windows-1252" << QByteArray("\xe9") << false;
     QTest::newRow("UTF-16 with a mark and an odd length: as read")
         << QByteArray("\xff\xfeh\0i\0!", 7) << QByteArray() << QStringLiteral("h") << "UTF-8 (bytes as read)"
-        << QByteArray("\xc3\xa9");
+        << QByteArray("\xc3\xa9") << true;
     QTest::newRow("UTF-16 with half a surrogate pair: as read")
         << QByteArray("\xff\xfe\x00\xd8\x41\x00", 6) << QByteArray() << QStringLiteral("A")
-        << "UTF-8 (bytes as read)" << QByteArray("\xc3\xa9");
+        << "UTF-8 (bytes as read)" << QByteArray("\xc3\xa9") << true;
     // NUL bytes and all: no text, shown as read.
     QTest::newRow("every byte value") << allBytes() << QByteArray() << QStringLiteral("ABC")
-                                      << "UTF-8 (bytes as read)" << QByteArray("\xc3\xa9");
+                                      << "UTF-8 (bytes as read)" << QByteArray("\xc3\xa9") << true;
 }
 
 void tst_Encodings::openEditAndSave()
@@ -114,6 +116,7 @@ void tst_Encodings::openEditAndSave()
     QFETCH(QString, shows);
     QFETCH(QString, encoding);
     QFETCH(QByteArray, typedE);
+    QFETCH(bool, asks);
     FileSession s;
     const QString doc = s.document("doc.txt", bytes);
     QVERIFY(s.app.start());
@@ -129,8 +132,10 @@ void tst_Encodings::openEditAndSave()
     // A character typed at the start lands in the file's own encoding, after its mark.
     form.rtfMain->SetSelStart(0);
     typeText(s, QString::fromUtf8("é"));
+    if (asks)
+        s.answer(modMain::vbYes);
     s.trigger("nnuSave");
-    QVERIFY(s.app.messages.shown().isEmpty());
+    QCOMPARE(s.app.messages.shown().size(), asks ? 1 : 0);
     QCOMPARE(TempAppFolder::read(doc), mark + typedE + bytes.mid(mark.size()));
     QVERIFY(!form.rtfMain->IsModified());
 }

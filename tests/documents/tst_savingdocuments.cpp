@@ -119,6 +119,9 @@ void tst_SavingDocuments::openAndSaveKeepBytes()
     QCOMPARE(TempAppFolder::read(doc), bytes);
 
     s.typeAtEnd("z");
+    // Bytes with NUL among them are no text: an edit among them is saved once the person says so.
+    if (bytes.contains('\0'))
+        s.answer(modMain::vbYes);
     s.trigger("nnuSave");
     QCOMPARE(TempAppFolder::read(doc), bytes + "z");
     s.trigger("nnuSave");
