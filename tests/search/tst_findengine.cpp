@@ -175,6 +175,9 @@ void tst_FindEngine::replaceAll()
     QFETCH(int, count);
     FindSession s;
     QVERIFY(s.start("doc.txt", text));
+    // A file with a NUL byte says when it opens that it is shown as its bytes.
+    QCOMPARE(s.messages().size(), text.contains('\0') ? 1 : 0);
+    s.app.messages.clear();
     frmFind& d = s.dialog();
     s.inputs(search, replacement, false, wholeWord);
     s.click(d.lblFind);
