@@ -5,6 +5,7 @@
 #include "FuzzCheck.h"
 
 #include "documents/JournalFile.h"
+#include "documents/ByteConversions.h"
 #include "documents/TextEncoding.h"
 
 namespace {
@@ -34,6 +35,13 @@ void journal(const QByteArray& bytes)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    // The fast check of UTF-8 agrees with reading the bytes a code point at a time.
+    bool everyCodePoint = true;
+    for (qsizetype i = 0; i < bytes.size() && everyCodePoint;) {
+        char32_t c = 0;
+        everyCodePoint = ByteConversions::NextCodePoint(bytes, i, &c);
+    }
+    FUZZ_CHECK(TextEncoding::IsUtf8(bytes) == everyCodePoint);
     // What opening does: the detected encoding always shows the bytes, as text or as read.
     TextEncoding::AsRead why;
     const TextEncoding::Encoding detected = TextEncoding::Detect(bytes, &why);

@@ -90,7 +90,7 @@ bool Document::Load(const QString& path, QString* error)
         // Most files are UTF-8 and stay as read; only the others are decoded, from the bytes loaded.
         TextEncoding::AsRead why;
         const TextEncoding::Encoding found = TextEncoding::Detect(m_pane.TextView(), &why);
-        if (found.kind != TextEncoding::Kind::AsRead)
+        if (found.kind != TextEncoding::Kind::AsRead && !decodeLoadedInPlace(found))
             ShowFileBytes(m_pane.TextBytes(), found);
         else
             m_asRead = why;
@@ -131,6 +131,36 @@ bool Document::showFileBytesAs(const QByteArray& bytes, TextEncoding::Encoding e
     m_origin = origin;
     if (encoding.kind == TextEncoding::Kind::AsRead)
         m_asRead = TextEncoding::WhyAsRead(bytes);
+    return true;
+}
+
+bool Document::decodeLoadedInPlace(TextEncoding::Encoding encoding)
+{
+    // A file of ASCII with a few bytes beyond it (a big log with a stray byte, a text with a few
+    // accented letters) in an 8-bit encoding: only those bytes are decoded, where they are in the
+    // text loaded, instead of decoding the whole file and loading it again.
+    constexpr qsizetype kMostPieces = 4096;
+    if (encoding.mark || !TextEncoding::ReadsByteByByte(encoding.kind))
+        return false;
+    const QByteArrayView text = m_pane.TextView();
+    const auto beyondAscii = [&](qsizetype at) { return static_cast<unsigned char>(text[at]) >= 0x80; };
+    QList<EditorPane::BytesReplacement> pieces;
+    for (qsizetype at = 0; at < text.size();) {
+        at += EditorPane::AsciiPrefix(text.data() + at, text.size() - at);
+        if (at >= text.size())
+            break;
+        qsizetype end = at + 1;
+        while (end < text.size() && beyondAscii(end))
+            ++end;
+        QByteArray decoded;
+        if (pieces.size() == kMostPieces || !TextEncoding::Decode(text.sliced(at, end - at), encoding, &decoded))
+            return false;
+        pieces.append({long(at), long(end - at), decoded});
+        at = end;
+    }
+    m_pane.ReplaceLoadedBytes(pieces);
+    m_encoding = encoding;
+    m_origin = EncodingOrigin::Detected;
     return true;
 }
 

@@ -176,6 +176,7 @@ private:
     // Notes a change this program made to the file itself (a write that failed part way).
     void noteOwnChange() const;
     bool showFileBytesAs(const QByteArray& bytes, TextEncoding::Encoding encoding, EncodingOrigin origin);
+    bool decodeLoadedInPlace(TextEncoding::Encoding encoding);
 
     EditorPane& m_pane;
     QPointer<EditorPane> m_paneAlive;

@@ -251,8 +251,10 @@ QByteArrayView Mark(Kind kind)
 
 bool IsUtf8(QByteArrayView bytes)
 {
-    const char* data = bytes.data();
+    // Every file opened passes through here: the common sequences are checked inline.
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype size = bytes.size();
+    const auto follows = [&](qsizetype at) { return (data[at] & 0xC0) == 0x80; };
     qsizetype i = 0;
     while (i < size) {
         // Runs of ASCII go eight bytes at a time.
@@ -264,12 +266,33 @@ bool IsUtf8(QByteArrayView bytes)
                 continue;
             }
         }
-        char32_t c = 0;
-        if (!ByteConversions::NextCodePoint(bytes, i, &c))
+        const unsigned char first = data[i];
+        if (first < 0x80) {
+            ++i;
+        } else if (first >= 0xC2 && first <= 0xDF) {
+            if (i + 1 >= size || !follows(i + 1))
+                return false;
+            i += 2;
+        } else if (first >= 0xE0 && first <= 0xEF) {
+            // No overlong forms and no surrogates.
+            if (i + 2 >= size || !follows(i + 1) || !follows(i + 2) || (first == 0xE0 && data[i + 1] < 0xA0) ||
+                (first == 0xED && data[i + 1] > 0x9F))
+                return false;
+            i += 3;
+        } else if (first >= 0xF0 && first <= 0xF4) {
+            // Nothing overlong and nothing past U+10FFFF.
+            if (i + 3 >= size || !follows(i + 1) || !follows(i + 2) || !follows(i + 3) ||
+                (first == 0xF0 && data[i + 1] < 0x90) || (first == 0xF4 && data[i + 1] > 0x8F))
+                return false;
+            i += 4;
+        } else {
             return false;
+        }
     }
     return true;
 }
+
+bool ReadsByteByByte(Kind kind) { return tableOf(kind) != nullptr; }
 
 bool Decode(QByteArrayView bytes, Encoding encoding, QByteArray* text)
 {

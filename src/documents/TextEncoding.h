@@ -105,6 +105,10 @@ Encoding Detect(QByteArrayView bytes, AsRead* why = nullptr);
 // choice of the person's): the cause Detect would give, a broken mark of UTF-16 included.
 AsRead WhyAsRead(QByteArrayView bytes);
 
+// The encoding reads each byte on its own as one character (the 8-bit encodings held as tables):
+// a piece of a file can be decoded without the rest, and ASCII reads as itself.
+bool ReadsByteByByte(Kind kind);
+
 // The editor's UTF-8 text for a file's bytes in an encoding; false when the bytes are not valid in
 // it, or when encoding the text would not give exactly these bytes back.
 bool Decode(QByteArrayView bytes, Encoding encoding, QByteArray* text);

@@ -68,6 +68,17 @@ public:
     // formats need (a third less memory and time to load); the first format applied to a part of
     // it gives it that room, and starts its undo history afresh.
     QString LoadFile(const QString& path);
+    // A piece of the text and the bytes that take its place.
+    struct BytesReplacement
+    {
+        long position;
+        long length;
+        QByteArray bytes;
+    };
+    // Replaces pieces of a text just loaded as the end of its load (a file's few bytes beyond
+    // ASCII decoded where they are): not an edit, not undoable, and the text stays unmodified. The
+    // pieces are in order and do not overlap.
+    void ReplaceLoadedBytes(const QList<BytesReplacement>& pieces);
     static constexpr qint64 LoadChunkBytes = 4 * 1024 * 1024;
     // Where the last LoadFile spent its time: reading the file, and handing its text to the editing
     // component (the benchmark's breakdown of an open).

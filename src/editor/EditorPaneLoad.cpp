@@ -126,6 +126,24 @@ QString EditorPane::LoadFile(const QString& path)
     return QString();
 }
 
+void EditorPane::ReplaceLoadedBytes(const QList<BytesReplacement>& pieces)
+{
+    m_settingText = true;
+    send(Sci::SCI_SETUNDOCOLLECTION, 0);
+    // From the end: the positions of the pieces before stay as they were.
+    for (auto piece = pieces.crbegin(); piece != pieces.crend(); ++piece) {
+        send(Sci::SCI_SETTARGETRANGE, piece->position, piece->position + piece->length);
+        m_sci->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(piece->bytes.size()),
+                             piece->bytes.constData());
+    }
+    send(Sci::SCI_SETUNDOCOLLECTION, 1);
+    finishPendingChange();
+    m_settingText = false;
+    m_modified = false;
+    send(Sci::SCI_GOTOPOS, 0);
+    flushChange();
+}
+
 EditorPane::ShownView EditorPane::shownView() const
 {
     return ShownView{send(Sci::SCI_GETEOLMODE), send(Sci::SCI_GETANCHOR), send(Sci::SCI_GETCURRENTPOS),

@@ -2,6 +2,8 @@
 
 #include "documents/DocumentFiles.h"
 #include "documents/DocumentIO.h"
+#include "documents/Document.h"
+#include "documents/TextEncoding.h"
 #include "editor/EditorPane.h"
 #include "settings/ShowMessage.h"
 #include "ui/frmMain.h"
@@ -60,6 +62,8 @@ private Q_SLOTS:
     void lineEndsAtEveryOffset_data();
     void lineEndsAtEveryOffset();
     void bigFileShowsTheWindowFirst();
+    void bytesBeyondAsciiDecodedWhereTheyAre_data();
+    void bytesBeyondAsciiDecodedWhereTheyAre();
     void hugeFileAsksFirst();
     void hugeFileOnTheCommandLine();
     void failedReadKeepsTheDocumentShown();
@@ -192,6 +196,53 @@ void tst_BigFiles::bigFileShowsTheWindowFirst()
     QVERIFY2(watch.captionAtFirstPaint.contains(QStringLiteral("big.log")), qPrintable(watch.captionAtFirstPaint));
     QCOMPARE(app.form().rtfMain->TextBytes(), bytes);
     QVERIFY(app.form().isVisible());
+}
+
+void tst_BigFiles::bytesBeyondAsciiDecodedWhereTheyAre_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    // Text of ASCII around a few bytes of Windows-1252, or around too many to decode one by one.
+    QByteArray big(EditorPane::LoadChunkBytes + 100, 'x');
+    for (qsizetype i = 80; i < big.size(); i += 81)
+        big[i] = '\n';
+    QByteArray stray = big;
+    stray[EditorPane::LoadChunkBytes - 1] = char(0xE9);
+    QTest::newRow("one stray byte in a big file") << stray;
+    QTest::newRow("at the start, in a run and at the end")
+        << QByteArray("\xe9t\xe9 \x93quoted\x94 \x80\x80\x80 na\xefve\r\nlast \xff");
+    QByteArray many = big;
+    for (qsizetype i = 3; i < many.size(); i += 97)
+        if (many[i] != '\n')
+            many[i] = char(0xE8);
+    QTest::newRow("more pieces than are decoded one by one") << many;
+}
+
+void tst_BigFiles::bytesBeyondAsciiDecodedWhereTheyAre()
+{
+    QFETCH(QByteArray, bytes);
+    QByteArray expected;
+    QVERIFY(TextEncoding::Decode(bytes, {TextEncoding::Kind::Windows1252, false}, &expected));
+
+    RunningApp app;
+    QVERIFY(app.start(app.folder.write("first.txt", "old text")));
+    const QString path = app.folder.write("legacy.txt", bytes);
+    Document& document = app.form().document();
+    QVERIFY(modMain::LoadDocument(app.form(), document, path));
+    EditorPane& editor = *app.form().rtfMain;
+    QCOMPARE(document.Encoding().kind, TextEncoding::Kind::Windows1252);
+    QVERIFY(editor.TextBytes() == expected);
+    QVERIFY(!editor.IsModified());
+    QCOMPARE(editor.TextLength(), int(QString::fromUtf8(expected).size()));
+    QCOMPARE(app.messages.shown().size(), 0);
+    // The decoding is part of the load: Undo has nothing to take back.
+    editor.Undo();
+    QVERIFY(editor.TextBytes() == expected);
+    // Saved unedited, the file is what it was, byte for byte.
+    const QString copy = app.folder.file(QStringLiteral("saved.txt"));
+    QVERIFY(document.Write(copy).error.isEmpty());
+    QFile saved(copy);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.readAll() == bytes);
 }
 
 void tst_BigFiles::hugeFileAsksFirst()

@@ -4,7 +4,8 @@
 #include <QTest>
 
 // The 8-bit encodings read through tables: the same text as the C library's converter gives for
-// the whole file, and back to the same bytes, wherever runs of ASCII begin and end.
+// the whole file, and back to the same bytes, wherever runs of ASCII begin and end; and the check
+// of UTF-8 every opened file passes through.
 class tst_ByteTables : public QObject
 {
     Q_OBJECT
@@ -12,6 +13,8 @@ class tst_ByteTables : public QObject
 private Q_SLOTS:
     void readsAsTheConverterDoes_data();
     void readsAsTheConverterDoes();
+    void utf8Check_data();
+    void utf8Check();
 };
 
 namespace {
@@ -79,6 +82,30 @@ void tst_ByteTables::readsAsTheConverterDoes()
     QCOMPARE(back, bytes);
     // A character the encoding has no byte for is refused, not written as another.
     QVERIFY(!TextEncoding::Encode(text + "\xe2\x98\x83", {kind, false}, &back));
+}
+
+void tst_ByteTables::utf8Check_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("ASCII past a word") << QByteArray("0123456789abcdef!") << true;
+    QTest::newRow("two, three and four bytes") << QByteArray("\xd0\x96 \xe2\x82\xac \xf0\x9f\x98\x80") << true;
+    QTest::newRow("last of the planes") << QByteArray("\xf4\x8f\xbf\xbf") << true;
+    QTest::newRow("overlong two") << QByteArray("ab\xc0\x80") << false;
+    QTest::newRow("overlong three") << QByteArray("\xe0\x80\x80") << false;
+    QTest::newRow("overlong four") << QByteArray("\xf0\x80\x80\x80") << false;
+    QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80") << false;
+    QTest::newRow("past U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << false;
+    QTest::newRow("cut at the end") << QByteArray("12345678\xe2\x82") << false;
+    QTest::newRow("lone continuation") << QByteArray("\x80") << false;
+    QTest::newRow("lead without continuation") << QByteArray("\xc3" "A") << false;
+}
+
+void tst_ByteTables::utf8Check()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, valid);
+    QCOMPARE(TextEncoding::IsUtf8(bytes), valid);
 }
 
 QTEST_MAIN(tst_ByteTables)
