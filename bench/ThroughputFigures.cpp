@@ -90,7 +90,9 @@ void ThroughputFigures(const QString& folder)
     };
     const Case cases[] = {
         {"load throughput, 100 MB of ASCII", [](const QString& f) { return f + QStringLiteral("/text100.txt"); }, 3},
+        {"load throughput, 50 MB of ASCII", [](const QString& f) { return f + QStringLiteral("/text50.txt"); }, 3},
         {"load throughput, 50 MB with one stray byte", strayByteFile, 3},
+        {"load throughput, 10 MB of ASCII", [](const QString& f) { return f + QStringLiteral("/text10.txt"); }, 3},
         {"load throughput, 10 MB of Cyrillic UTF-8", cyrillicFile, 3},
         {"load throughput, 950 MB", bigFile, 1},
     };

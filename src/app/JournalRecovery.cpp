@@ -8,6 +8,7 @@
 #include "documents/TextEncoding.h"
 #include "editor/EditorPane.h"
 #include "platform/AppPaths.h"
+#include "platform/BackgroundCopies.h"
 #include "platform/SessionEnd.h"
 #include "settings/ShowMessage.h"
 #include "ui/frmMain.h"
@@ -109,6 +110,7 @@ BaseSource findBase(const JournalFile::Base& base, QByteArray* bytes)
 {
     // The file, its backup copy, and the copies that saves in place keep while they rewrite it.
     QStringList candidates{base.path, modMain::BackupPathFor(base.path)};
+    BackgroundCopies::WaitForAll();
     const QString savingCopy = QFileInfo(modMain::SavingCopyPathFor(base.path)).fileName();
     const QString savingStem = savingCopy.left(savingCopy.lastIndexOf(QLatin1String(".saving")) + 7);
     for (const QFileInfo& copy :

@@ -2,7 +2,9 @@
 
 #include "platform/AppPaths.h"
 #include "platform/AtomicWrite.h"
+#include "platform/BackgroundCopies.h"
 #include "settings/modSettings.h"
+#include "settings/ShowMessage.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +14,8 @@
 namespace {
 
 const QLatin1String kDocumentSuffix(".pyxn");
+// A backup copy of a file this big is made on the copying thread.
+constexpr qint64 kCopyInBackgroundFrom = 32 * 1024 * 1024;
 
 // Position of the last path separator in path, or -1.
 int lastSeparator(const QString& path)
@@ -194,7 +198,16 @@ bool BackupDocument(const QString& path, QString* backupPath)
     if (!QFileInfo(path).isFile())
         return false;
     const QString target = BackupPathFor(path);
-    if (!AtomicWrite::CopyFile(path, target, AtomicWrite::Access::OwnerOnly).isEmpty())
+    // A big file is copied while the window goes on: its bytes are fixed by the time this returns.
+    const bool big = QFileInfo(path).size() >= kCopyInBackgroundFrom && QCoreApplication::instance();
+    const QString error =
+        big ? BackgroundCopies::Start(path, target, AtomicWrite::Access::OwnerOnly,
+                                      [path](const QString& why) {
+                                          LogMessage(QStringLiteral("The backup copy of %1 could not be made: %2")
+                                                         .arg(QDir::toNativeSeparators(path), why));
+                                      })
+            : AtomicWrite::CopyFile(path, target, AtomicWrite::Access::OwnerOnly);
+    if (!error.isEmpty())
         return false;
 
     // Let the editor and the tree repaint, and handle a click or key press already waiting.
@@ -208,6 +221,7 @@ bool BackupDocument(const QString& path, QString* backupPath)
 
 bool BackupDiffers(const QString& path)
 {
+    BackgroundCopies::WaitForAll();
     QFile document(path);
     QFile backup(BackupPathFor(path));
     if (!QFileInfo(path).isFile() || !document.open(QIODevice::ReadOnly) || !backup.open(QIODevice::ReadOnly))

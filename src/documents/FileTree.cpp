@@ -9,9 +9,10 @@
 #include "documents/modRecent.h"
 #include "editor/EditorPane.h"
 #include "platform/AppPaths.h"
+#include "platform/BackgroundCopies.h"
 #include "settings/ShowMessage.h"
-#include "ui/frmMain.h"
 #include "ui/TreeIcons.h"
+#include "ui/frmMain.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -34,6 +35,7 @@ QString backupInsteadOf(QTreeWidgetItem* node)
         modMain::vbYesNo + modMain::vbExclamation, title);
     if (answer == modMain::vbYes) {
         const QString backup = modMain::BackupPathFor(keyOf(node));
+        BackgroundCopies::WaitForAll();
         if (modMain::FileExists(backup))
             return backup;
         modMain::ShowMessage(QStringLiteral("Backup for this file is missing or invalid"), modMain::vbExclamation,

@@ -11,6 +11,7 @@
 #include "editor/EditorPane.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicWrite.h"
+#include "platform/BackgroundCopies.h"
 #include "platform/Shell.h"
 #include "settings/ShowMessage.h"
 #include "ui/frmMain.h"
@@ -62,6 +63,8 @@ void ReOpenOriginal(frmMain& form)
         return;
     Document& document = form.document();
     const QString original = document.BackupPath();
+    // A copy still being made is the original to restore.
+    BackgroundCopies::WaitForAll();
     if (original.isEmpty()) {
         ShowMessage(QStringLiteral("No original to restore"), vbInformation, title());
         return;
@@ -83,6 +86,8 @@ void ReOpenOriginal(frmMain& form)
 
 void ClearBackups(frmMain& form)
 {
+    // A copy being made would be put in place after its file was deleted.
+    BackgroundCopies::WaitForAll();
     const QDir folder(AppPaths::DocumentFolder());
     const QSet<QString> open = openDocuments(form);
     bool deletedAll = true;

@@ -1,5 +1,6 @@
 #include "platform/AtomicWrite.h"
 
+#include "platform/BackgroundCopies.h"
 #include "platform/FileKeeping.h"
 
 #include <QDir>
@@ -114,6 +115,11 @@ QString CopyFile(const QString& source, const QString& path, Access access)
     if (!from.open(QIODevice::ReadOnly))
         return QStringLiteral("Could not read %1: %2")
             .arg(QDir::toNativeSeparators(source), from.errorString());
+    return CopyOpenFile(from, path, access);
+}
+
+QString CopyOpenFile(QFile& from, const QString& path, Access access)
+{
     return writeFile(path, access, [&from](QFileDevice& file) {
 #ifdef Q_OS_LINUX
         // The kernel copies between the two files without the bytes passing through this program.
@@ -167,6 +173,8 @@ DocumentWrite WriteDocument(const QString& path, QByteArrayView data, const QStr
     if (const QString error = CopyFile(target.path, backupPath, Access::OwnerOnly); !error.isEmpty())
         return {QStringLiteral("Could not keep a copy of %1 before rewriting it: %2").arg(target.shown, error),
                 QString()};
+    // A copy being made of the file reads it still: it is finished before the file changes.
+    BackgroundCopies::WaitForAll();
     const FileKeeping::Rewritten written = FileKeeping::Rewrite(target.path, target.shown, fill);
     if (!written.error.isEmpty()) {
         if (!written.touched)

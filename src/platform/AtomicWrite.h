@@ -3,6 +3,7 @@
 #include "platform/FileKeeping.h"
 
 #include <QByteArrayView>
+#include <QFile>
 #include <QString>
 
 // The one way the program writes a whole file (documents, backups, settings, scratch files):
@@ -21,6 +22,8 @@ QString WriteFile(const QString& path, QByteArrayView data, Access access = Acce
 // Writes a copy of the file source to path the same way, reading it in pieces so that a big file
 // is never held in memory whole. Returns an empty string on success, else a readable reason.
 QString CopyFile(const QString& source, const QString& path, Access access = Access::AsItWas);
+// The same for a file already open for reading, copied from its start.
+QString CopyOpenFile(QFile& from, const QString& path, Access access = Access::AsItWas);
 
 struct DocumentWrite {
     // Empty on success, else a readable reason.

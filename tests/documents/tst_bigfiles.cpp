@@ -11,10 +11,13 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <cstdio>
 
 namespace {
 // The flags /proc/self/smaps gives the mapping that holds `address` ("rd wr mr ... hg" and so on).
@@ -64,6 +67,7 @@ private Q_SLOTS:
     void bigFileShowsTheWindowFirst();
     void bytesBeyondAsciiDecodedWhereTheyAre_data();
     void bytesBeyondAsciiDecodedWhereTheyAre();
+    void backupOfABigFileIsTheFileAsOpened();
     void hugeFileAsksFirst();
     void hugeFileOnTheCommandLine();
     void failedReadKeepsTheDocumentShown();
@@ -243,6 +247,45 @@ void tst_BigFiles::bytesBeyondAsciiDecodedWhereTheyAre()
     QFile saved(copy);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QVERIFY(saved.readAll() == bytes);
+}
+
+void tst_BigFiles::backupOfABigFileIsTheFileAsOpened()
+{
+    // Big enough to be copied while the window goes on.
+    const auto bigText = [](char fill) {
+        QByteArray bytes(33 * 1024 * 1024, fill);
+        for (qsizetype i = 99; i < bytes.size(); i += 100)
+            bytes[i] = '\n';
+        return bytes;
+    };
+    const QByteArray first = bigText('a');
+    const QByteArray second = bigText('b');
+    RunningApp app;
+    QVERIFY(app.start());
+    const QString path = app.folder.write("big.log", first);
+    QString backup;
+    QVERIFY(modMain::BackupDocument(path, &backup));
+    // Another program puts a new file in its place at once: the copy is of the file as it was.
+    const QString replacement = app.folder.write("big.log.new", second);
+    QCOMPARE(::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(path).constData()), 0);
+    // The readers of backup copies wait for the copy: the backup differs from the file now.
+    QVERIFY(modMain::BackupDiffers(path));
+    QFile copy(backup);
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QVERIFY(copy.readAll() == first);
+    QCOMPARE(copy.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    copy.close();
+
+    // Copies of one name are put in place in the order they were asked for: the last one stays.
+    QVERIFY(modMain::BackupDocument(path, &backup));
+    app.folder.write("big.log", first);
+    QVERIFY(modMain::BackupDocument(path, &backup));
+    QVERIFY(!modMain::BackupDiffers(path));
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QVERIFY(copy.readAll() == first);
+    // Nothing of the copies' own is left in the document folder.
+    const QStringList left = QDir(QFileInfo(backup).absolutePath()).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(left.filter(QStringLiteral(".tmp")), QStringList());
 }
 
 void tst_BigFiles::hugeFileAsksFirst()
