@@ -1,8 +1,12 @@
 #include "FileSession.h"
 
 #include "documents/Document.h"
+#include "editor/EditorPane.h"
 
 #include <QFile>
+#include <QTest>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <iconv.h>
@@ -88,11 +92,13 @@ void tst_Detection::textOpensInItsEncoding_data()
     QTest::addColumn<QByteArray>("converter"); // the C library's name of the encoding
     QTest::addColumn<QString>("encoding");     // as the program names it
     QTest::addColumn<int>("bytes");
+    QTest::addColumn<QString>("twin"); // an encoding in which these bytes read the same, also right
     const struct
     {
         const char* language;
         const char* converter;
         const char* encoding;
+        const char* twin = "";
     } rows[] = {
         {"russian", "CP1251", "Windows-1251"},
         {"russian", "KOI8-R", "KOI8-R"},
@@ -118,11 +124,20 @@ void tst_Detection::textOpensInItsEncoding_data()
         {"french", "ISO-8859-15", "ISO-8859-15"},
         {"german", "CP1252", "Windows-1252"},
         {"spanish", "CP1252", "Windows-1252"},
+        {"portuguese", "CP1252", "Windows-1252"},
+        {"bulgarian", "CP1251", "Windows-1251"},
+        // Hungarian's letters have the same bytes in both, and Lithuanian's in both Baltic ones.
+        {"hungarian", "CP1250", "Windows-1250", "ISO-8859-2"},
+        {"hungarian", "ISO-8859-2", "ISO-8859-2"},
+        {"lithuanian", "CP1257", "Windows-1257"},
+        {"lithuanian", "ISO-8859-13", "ISO-8859-13", "Windows-1257"},
+        {"vietnamese", "CP1258", "Windows-1258"},
+        {"thai", "ISO-8859-11", "ISO-8859-11"},
     };
     for (const auto& row : rows)
         for (const int bytes : {400, 4096})
             QTest::addRow("%s in %s, %d bytes", row.language, row.converter, bytes)
-                << row.language << QByteArray(row.converter) << row.encoding << bytes;
+                << row.language << QByteArray(row.converter) << row.encoding << bytes << row.twin;
 }
 
 void tst_Detection::textOpensInItsEncoding()
@@ -131,6 +146,7 @@ void tst_Detection::textOpensInItsEncoding()
     QFETCH(QByteArray, converter);
     QFETCH(QString, encoding);
     QFETCH(int, bytes);
+    QFETCH(QString, twin);
     const QString text = sized(sample(language), converter.constData(), bytes);
     QVERIFY(!text.isEmpty());
     const QByteArray file = converted(text, converter.constData());
@@ -139,12 +155,22 @@ void tst_Detection::textOpensInItsEncoding()
     const QString doc = s.document("doc.txt", file);
     QVERIFY(s.app.start());
     openFile(s, doc);
-    QCOMPARE(s.form().document().EncodingText(), encoding);
+    const QString found = s.form().document().EncodingText();
+    if (twin.isEmpty() || found != twin)
+        QCOMPARE(found, encoding);
     QCOMPARE(s.form().rtfMain->Text(), text);
     QCOMPARE(s.form().document().Origin(), Document::EncodingOrigin::Detected);
     // Saved without an edit: the same bytes.
     s.trigger("nnuSave");
     QCOMPARE(TempAppFolder::read(doc), file);
+    // A letter of the language typed at the start is saved as its bytes in the file's encoding.
+    const auto letter = std::find_if(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x80; });
+    QVERIFY(letter != text.cend());
+    EditorPane& editor = *s.form().rtfMain;
+    editor.SetSelStart(0);
+    QTest::sendKeyEvent(QTest::Click, editor.editorWidget(), Qt::Key_unknown, QString(*letter), Qt::NoModifier);
+    s.trigger("nnuSave");
+    QCOMPARE(TempAppFolder::read(doc), converted(QString(*letter), converter.constData()) + file);
 }
 
 void tst_Detection::utf16WithoutMark_data()
