@@ -47,6 +47,7 @@ private Q_SLOTS:
     void answeredWithoutAWindow_data();
     void answeredWithoutAWindow();
     void fileNamedLikeAnOption();
+    void bigFileShowsItsWindowWhileLoading();
 };
 
 void tst_E2eCommandLine::initTestCase()
@@ -107,6 +108,36 @@ void tst_E2eCommandLine::fileNamedLikeAnOption()
         QStringLiteral("Pyx Dudor [ --version ] Lines: 2 | Col: 0 | Current Line: 1")));
     QVERIFY2(!main.isEmpty(), program.output().constData());
     program.key(main, QStringLiteral("ctrl+q"));
+    QVERIFY(program.waitForCleanExit());
+}
+
+void tst_E2eCommandLine::bigFileShowsItsWindowWhileLoading()
+{
+    const QString missing = MissingDesktopTools();
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    XDisplay display;
+    const QString error = display.start();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    TempAppFolder home;
+    // Big enough that reading it into the editor takes a good part of a second.
+    const QByteArray line = "a line of a big log file given on the command line, with some words\n";
+    QByteArray bytes;
+    bytes.reserve(256 * 1024 * 1024 + line.size());
+    while (bytes.size() < 256 * 1024 * 1024)
+        bytes += line;
+    const QString path = home.write(QStringLiteral("big.log"), bytes);
+    bytes.clear();
+    bytes.squeeze();
+    DesktopProgram program(display, home.path());
+    QVERIFY(program.start({path}));
+    // The window is on the screen, with the file's name, while the text is still coming in.
+    const QString loadingCaption =
+        QRegularExpression::escape(QStringLiteral("Pyx Dudor [ Loading: big.log ]")) + QStringLiteral("\\s*");
+    const QString loading = program.waitForWindow(loadingCaption, {}, 20000);
+    QVERIFY2(!loading.isEmpty(), program.output().constData());
+    QVERIFY(program.waitForCaptionMatching(loading, QStringLiteral("Pyx Dudor \\[ big\\.log \\] Lines: .*"), 60000));
+    program.key(loading, QStringLiteral("ctrl+q"));
     QVERIFY(program.waitForCleanExit());
 }
 
