@@ -163,8 +163,11 @@ void EndSession(frmMain& form)
 void SaveWindowState(frmMain& form)
 {
     EditorPane& editor = *form.rtfMain;
+    // The font of the whole text is the font at its start, which a selection of its first
+    // character reads as one of all of it does: a selection of all of it would also be handed to
+    // the desktop's primary selection, a copy of the whole text (seconds for a big file).
     editor.SetSelStart(0);
-    editor.SetSelLength(editor.TextLength());
+    editor.SetSelLength(qMin(1, editor.TextLength()));
     SaveFonts(editor);
     editor.SetSelLength(0);
     const QString app = AppPaths::ApplicationTitle();
