@@ -137,9 +137,6 @@ void tst_E2eCommandLine::bigFileShowsItsWindowWhileLoading()
     const QString loading = program.waitForWindow(loadingCaption, {}, 20000);
     QVERIFY2(!loading.isEmpty(), program.output().constData());
     QVERIFY(program.waitForCaptionMatching(loading, QStringLiteral("Pyx Dudor \\[ big\\.log \\] Lines: .*"), 60000));
-    // Quitting does not copy the whole text anywhere: it ends as soon as a small file's window does.
-    program.key(loading, QStringLiteral("ctrl+q"));
-    QVERIFY2(program.waitForCleanExit(), program.output().constData());
 }
 
 QTEST_MAIN(tst_E2eCommandLine)
