@@ -1,9 +1,11 @@
 #include "Inputs.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 namespace {
+constexpr qint64 kMB = 1024 * 1024;
 const char kWords[] = "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor incididunt ut "
                       "labore et dolore magna aliqua enim ad minim veniam quis nostrud exercitation ullamco ";
 
@@ -106,6 +108,58 @@ QString WriteWithMatches(const QString& path, qint64 bytes, int matches)
         data += '\n';
     }
     writeAll(path, data);
+    return path;
+}
+
+// The 50 MB text with one byte of Windows-1252 in its middle, as a big log meets it.
+QString StrayByteFile(const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/stray50.txt");
+    if (QFileInfo::exists(path))
+        return path;
+    QFile source(folder + QStringLiteral("/text50.txt"));
+    if (!source.open(QIODevice::ReadOnly))
+        return path;
+    QByteArray data = source.readAll();
+    const qsizetype middle = data.indexOf(' ', data.size() / 2);
+    if (middle >= 0)
+        data[middle] = char(0xE9);
+    writeAll(path, data);
+    return path;
+}
+
+QString CyrillicFile(const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/cyrillic10.txt");
+    if (QFileInfo::exists(path))
+        return path;
+    const QByteArray lines[] = {
+        "Съешь же ещё этих мягких французских булок, да выпей чаю.\n",
+        "Широкая электрификация южных губерний даст мощный толчок подъёму сельского хозяйства.\n",
+        "В чащах юга жил бы цитрус? Да, но фальшивый экземпляр!\n",
+    };
+    QByteArray data;
+    data.reserve(10 * kMB + 200);
+    for (int i = 0; data.size() < 10 * kMB; ++i)
+        data += lines[i % 3];
+    writeAll(path, data);
+    return path;
+}
+
+// 950 MB of the 100 MB text repeated, made only when its figures are asked for.
+QString BigFile(const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/text950.txt");
+    if (QFileInfo::exists(path))
+        return path;
+    QFile source(folder + QStringLiteral("/text100.txt"));
+    QFile target(path);
+    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly))
+        return path;
+    const QByteArray data = source.readAll();
+    while (target.size() + data.size() <= 950 * kMB)
+        target.write(data);
+    target.write(data.left(950 * kMB - target.size()));
     return path;
 }
 

@@ -18,4 +18,11 @@ QString WriteMinified(const QString& path, qint64 bytes);
 // Text with `matches` occurrences of the word "needle" in about `bytes` bytes.
 QString WriteWithMatches(const QString& path, qint64 bytes, int matches);
 
+// Made in `folder` from the text files there when missing, each returning its path: the 50 MB text
+// with one byte of Windows-1252 in its middle, 10 MB of Cyrillic UTF-8, and 950 MB of the 100 MB
+// text repeated.
+QString StrayByteFile(const QString& folder);
+QString CyrillicFile(const QString& folder);
+QString BigFile(const QString& folder);
+
 } // namespace BenchInputs

@@ -3,76 +3,17 @@
 // 950 MB; and how soon the window of a 950 MB file given on the command line is on screen.
 #include "BenchSupport.h"
 #include "Figures.h"
+#include "Inputs.h"
 
 #include "documents/DocumentIO.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 
 using namespace BenchSupport;
 
 namespace {
-
-void writeAll(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(data);
-}
-
-// The 50 MB text with one byte of Windows-1252 in its middle, as a big log meets it.
-QString strayByteFile(const QString& folder)
-{
-    const QString path = folder + QStringLiteral("/stray50.txt");
-    if (QFileInfo::exists(path))
-        return path;
-    QFile source(folder + QStringLiteral("/text50.txt"));
-    if (!source.open(QIODevice::ReadOnly))
-        return path;
-    QByteArray data = source.readAll();
-    const qsizetype middle = data.indexOf(' ', data.size() / 2);
-    if (middle >= 0)
-        data[middle] = char(0xE9);
-    writeAll(path, data);
-    return path;
-}
-
-QString cyrillicFile(const QString& folder)
-{
-    const QString path = folder + QStringLiteral("/cyrillic10.txt");
-    if (QFileInfo::exists(path))
-        return path;
-    const QByteArray lines[] = {
-        "Съешь же ещё этих мягких французских булок, да выпей чаю.\n",
-        "Широкая электрификация южных губерний даст мощный толчок подъёму сельского хозяйства.\n",
-        "В чащах юга жил бы цитрус? Да, но фальшивый экземпляр!\n",
-    };
-    QByteArray data;
-    data.reserve(10 * MB + 200);
-    for (int i = 0; data.size() < 10 * MB; ++i)
-        data += lines[i % 3];
-    writeAll(path, data);
-    return path;
-}
-
-// 950 MB of the 100 MB text repeated, made only when its figures are asked for.
-QString bigFile(const QString& folder)
-{
-    const QString path = folder + QStringLiteral("/text950.txt");
-    if (QFileInfo::exists(path))
-        return path;
-    QFile source(folder + QStringLiteral("/text100.txt"));
-    QFile target(path);
-    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly))
-        return path;
-    const QByteArray data = source.readAll();
-    while (target.size() + data.size() <= 950 * MB)
-        target.write(data);
-    target.write(data.left(950 * MB - target.size()));
-    return path;
-}
 
 double megabytes(const QString& path) { return QFileInfo(path).size() / double(MB); }
 
@@ -91,10 +32,10 @@ void ThroughputFigures(const QString& folder)
     const Case cases[] = {
         {"load throughput, 100 MB of ASCII", [](const QString& f) { return f + QStringLiteral("/text100.txt"); }, 3},
         {"load throughput, 50 MB of ASCII", [](const QString& f) { return f + QStringLiteral("/text50.txt"); }, 3},
-        {"load throughput, 50 MB with one stray byte", strayByteFile, 3},
+        {"load throughput, 50 MB with one stray byte", BenchInputs::StrayByteFile, 3},
         {"load throughput, 10 MB of ASCII", [](const QString& f) { return f + QStringLiteral("/text10.txt"); }, 3},
-        {"load throughput, 10 MB of Cyrillic UTF-8", cyrillicFile, 3},
-        {"load throughput, 950 MB", bigFile, 1},
+        {"load throughput, 10 MB of Cyrillic UTF-8", BenchInputs::CyrillicFile, 3},
+        {"load throughput, 950 MB", BenchInputs::BigFile, 1},
     };
     for (const Case& c : cases) {
         if (!wanted(c.name))
@@ -110,7 +51,7 @@ void ThroughputFigures(const QString& folder)
     const char* firstWindow = "first window, 950 MB from the command line";
     if (wanted(firstWindow)) {
         const WindowRun small = windowRun(folder, folder + QStringLiteral("/text10.txt"));
-        const WindowRun big = windowRun(folder, bigFile(folder), 1);
+        const WindowRun big = windowRun(folder, BenchInputs::BigFile(folder), 1);
         row(firstWindow, big.shownMs, small.shownMs, "ms", "<= 2x the first window of 10 MB (the baseline)");
     }
 }
