@@ -73,7 +73,12 @@ void Document::MarkSaved()
 
 bool Document::Load(const QString& path, QString* error)
 {
-    const QString why = m_pane.LoadFile(path);
+    // Most files are UTF-8: each piece is checked as it is read, so detection needs no pass of its own.
+    bool utf8 = true;
+    const QString why = m_pane.LoadFile(path, [&utf8](QByteArrayView piece) {
+        if (utf8)
+            utf8 = TextEncoding::IsUtf8(piece);
+    });
     if (!why.isEmpty()) {
         if (error)
             *error = why;
@@ -89,7 +94,7 @@ bool Document::Load(const QString& path, QString* error)
         !showFileBytesAs(m_pane.TextBytes(), chosen, EncodingOrigin::Chosen)) {
         // Most files are UTF-8 and stay as read; only the others are decoded, from the bytes loaded.
         TextEncoding::AsRead why;
-        const TextEncoding::Encoding found = TextEncoding::Detect(m_pane.TextView(), &why);
+        const TextEncoding::Encoding found = TextEncoding::Detect(m_pane.TextView(), &why, utf8);
         if (found.kind != TextEncoding::Kind::AsRead && !decodeLoadedInPlace(found))
             ShowFileBytes(m_pane.TextBytes(), found);
         else

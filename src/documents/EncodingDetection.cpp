@@ -262,7 +262,7 @@ namespace TextEncoding {
 
 bool IsMostlyUtf8(QByteArrayView bytes) { return strayUtf8Bytes(bytes) >= 0; }
 
-Encoding Detect(QByteArrayView bytes, AsRead* why)
+Encoding Detect(QByteArrayView bytes, AsRead* why, bool knownUtf8)
 {
     if (bytes.startsWith(Mark(Kind::Utf8)))
         return {Kind::Utf8, true};
@@ -279,7 +279,7 @@ Encoding Detect(QByteArrayView bytes, AsRead* why)
         if (look == Utf16Look::Yes)
             return {utf16, false};
         cause.cause = look == Utf16Look::Broken ? AsReadCause::BrokenUtf16 : AsReadCause::NotText;
-    } else if (!IsUtf8(bytes)) {
+    } else if (!knownUtf8 && !IsUtf8(bytes)) {
         // UTF-8 stays as read, a few stray bytes and all.
         const qsizetype stray = strayUtf8Bytes(bytes);
         if (stray < 0)

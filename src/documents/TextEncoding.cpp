@@ -257,7 +257,14 @@ bool IsUtf8(QByteArrayView bytes)
     const auto follows = [&](qsizetype at) { return (data[at] & 0xC0) == 0x80; };
     qsizetype i = 0;
     while (i < size) {
-        // Runs of ASCII go eight bytes at a time.
+        // Runs of ASCII go 32 bytes at a time, then eight.
+        while (i + 32 <= size) {
+            quint64 words[4];
+            std::memcpy(words, data + i, 32);
+            if ((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ull)
+                break;
+            i += 32;
+        }
         if (i + 8 <= size) {
             quint64 word;
             std::memcpy(&word, data + i, 8);

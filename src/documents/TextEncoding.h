@@ -100,7 +100,8 @@ struct AsRead
 // UTF-16 without a mark is told by its zero bytes; anything else is what the detector finds in
 // the file's start, or Windows-1252, which gives every byte value back. When the bytes stay as
 // read, *why (if given) says why.
-Encoding Detect(QByteArrayView bytes, AsRead* why = nullptr);
+// A caller that has checked the bytes are UTF-8 throughout says so (knownUtf8) and spares the pass.
+Encoding Detect(QByteArrayView bytes, AsRead* why = nullptr, bool knownUtf8 = false);
 // Why bytes shown as read are not decoded (a mark naming an encoding they are not valid in, a
 // choice of the person's): the cause Detect would give, a broken mark of UTF-16 included.
 AsRead WhyAsRead(QByteArrayView bytes);

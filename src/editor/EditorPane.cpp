@@ -58,6 +58,9 @@ EditorPane::EditorPane(QWidget* parent)
     // Room to remember the measured width of many distinct pieces of text: the short pieces a long
     // line is cut into are then measured once each, not once per occurrence.
     send(Sci::SCI_SETPOSITIONCACHE, 65536);
+    // No annotations are shown under lines: the component would otherwise work out the height of
+    // every line inserted, a loop over each line of a file as it loads.
+    send(Sci::SCI_ANNOTATIONSETVISIBLE, Sci::ANNOTATION_HIDDEN);
     // The horizontal scroll bar follows the widest line seen instead of a fixed width.
     send(Sci::SCI_SETSCROLLWIDTH, 1);
     send(Sci::SCI_SETSCROLLWIDTHTRACKING, 1);

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 class QPrinter;
 class QProgressBar;
 class QsciScintilla;
@@ -67,7 +69,10 @@ public:
     // A file of StylelessFromBytes or more is held without the byte per character that character
     // formats need (a third less memory and time to load); the first format applied to a part of
     // it gives it that room, and starts its undo history afresh.
-    QString LoadFile(const QString& path);
+    // Each piece is shown to eachPiece (if given) as it goes in, while it is still in the cache:
+    // a check of the whole text costs no second pass over it. Pieces end between characters.
+    using PieceCheck = std::function<void(QByteArrayView piece)>;
+    QString LoadFile(const QString& path, const PieceCheck& eachPiece = {});
     // A piece of the text and the bytes that take its place.
     struct BytesReplacement
     {
@@ -94,7 +99,7 @@ public:
     // blinking while it stands on one: the editing component then lays out and paints only the
     // pieces of it in view. Only the view changes: the bytes, RightMargin and the setting stay.
     static constexpr qint64 LongLineBytes = 64 * 1024;
-    // How many bytes from the start of `data` are ASCII (counted eight at a time).
+    // How many bytes from the start of `data` are ASCII (counted 32 and eight at a time).
     static long AsciiPrefix(const char* data, long size);
     // True while the view wraps because a line is longer than LongLineBytes.
     bool ShowsLongLines() const { return m_longLines; }

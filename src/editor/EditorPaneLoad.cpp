@@ -41,7 +41,7 @@ int unfinishedTail(const char* data, int length)
 }
 } // namespace
 
-QString EditorPane::LoadFile(const QString& path)
+QString EditorPane::LoadFile(const QString& path, const PieceCheck& eachPiece)
 {
     const QFileInfo info(path);
     if (info.isDir())
@@ -88,6 +88,8 @@ QString EditorPane::LoadFile(const QString& path)
         const int ready = filled - carried;
         if (ready > 0) {
             step.start();
+            if (eachPiece)
+                eachPiece(QByteArrayView(chunk.constData(), ready));
             m_sci->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(ready), chunk.constData());
             m_loadTimes.insertingNs += step.nsecsElapsed();
         }
