@@ -10,12 +10,15 @@
 #include <QProgressBar>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 using Sci = QsciScintillaBase;
 
-// A load still running after this long shows its progress.
+// A load still running after this long shows its progress, and repaints it this often: a repaint
+// of the window for each piece would cost a big file a good part of its load.
 constexpr qint64 kProgressAfterMs = 400;
+constexpr qint64 kProgressEveryMs = 40;
 // The most bytes a piece holds back for the next: the start of a UTF-8 character.
 constexpr int kCarryMax = 3;
 
@@ -70,13 +73,17 @@ QString EditorPane::LoadFile(const QString& path, const PieceCheck& eachPiece)
     QElapsedTimer step;
     // Files that report no size (those of /proc) still come in pieces of a fair size.
     const int piece = int(qBound(qint64(64 * 1024), size + 1, LoadChunkBytes));
-    QByteArray chunk(piece + kCarryMax, Qt::Uninitialized);
+    // Allocated with new, which puts a block this size on huge pages: a page fault or two, where a
+    // buffer of 4 KB pages would fault a thousand times on its first read.
+    const std::unique_ptr<char[]> buffer(new char[size_t(piece + kCarryMax)]);
+    char* const chunk = buffer.get();
     QString error;
     qint64 done = 0;
+    qint64 shownAtMs = -kProgressEveryMs;
     int carried = 0;
     for (;;) {
         step.start();
-        const qint64 got = file.read(chunk.data() + carried, piece);
+        const qint64 got = file.read(chunk + carried, piece);
         m_loadTimes.readingNs += step.nsecsElapsed();
         if (got < 0) {
             error = file.errorString();
@@ -84,21 +91,23 @@ QString EditorPane::LoadFile(const QString& path, const PieceCheck& eachPiece)
         }
         const int filled = carried + int(got);
         // A piece ends where it leaves no CR LF and no character split: the rest goes with the next.
-        carried = got == 0 ? 0 : unfinishedTail(chunk.constData(), filled);
+        carried = got == 0 ? 0 : unfinishedTail(chunk, filled);
         const int ready = filled - carried;
         if (ready > 0) {
             step.start();
             if (eachPiece)
-                eachPiece(QByteArrayView(chunk.constData(), ready));
-            m_sci->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(ready), chunk.constData());
+                eachPiece(QByteArrayView(chunk, ready));
+            m_sci->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(ready), chunk);
             m_loadTimes.insertingNs += step.nsecsElapsed();
         }
         if (got == 0)
             break;
-        std::memmove(chunk.data(), chunk.constData() + ready, size_t(carried));
+        std::memmove(chunk, chunk + ready, size_t(carried));
         done += got;
-        if (clock.elapsed() > kProgressAfterMs)
+        if (clock.elapsed() > kProgressAfterMs && clock.elapsed() - shownAtMs >= kProgressEveryMs) {
             showLoadProgress(done, qMax(size, done));
+            shownAtMs = clock.elapsed();
+        }
     }
     finishPendingChange();
     m_settingText = false;
