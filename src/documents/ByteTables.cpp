@@ -1,6 +1,7 @@
 #include "documents/ByteTables.h"
 
 #include "documents/ByteConversions.h"
+#include "platform/AsciiRuns.h"
 
 #include <QHash>
 
@@ -27,16 +28,6 @@ namespace {
 using ByteTables::ByteTable;
 
 constexpr char32_t kUnassigned = 0xFFFFFFFF;
-constexpr quint64 kHighBits = 0x8080808080808080ULL;
-
-// Eight bytes of ASCII at once: the common case of every text file.
-bool eightAscii(const unsigned char* at)
-{
-    quint64 word;
-    std::memcpy(&word, at, sizeof word);
-    return (word & kHighBits) == 0;
-}
-
 int toUtf8(char32_t c, char* out)
 {
     if (c < 0x80) {
@@ -154,12 +145,14 @@ bool Decode(QByteArrayView bytes, const ByteTable& table, QByteArray* text)
     const qsizetype n = bytes.size();
     // The length first, so that the text is written once into a buffer of its size.
     qsizetype size = 0;
+    // Runs of ASCII, the common case of every text file, are counted and copied a block at a time.
+    const auto asciiRun = [&](qsizetype i) { return AsciiRuns::PrefixLength(reinterpret_cast<const char*>(in + i), n - i); };
     for (qsizetype i = 0; i < n;) {
-        if (i + 8 <= n && eightAscii(in + i)) {
-            size += 8;
-            i += 8;
-            continue;
-        }
+        const qsizetype ascii = asciiRun(i);
+        size += ascii;
+        i += ascii;
+        if (i == n)
+            break;
         const int length = table.length[in[i++]];
         if (length == 0)
             return false;
@@ -168,12 +161,12 @@ bool Decode(QByteArrayView bytes, const ByteTable& table, QByteArray* text)
     QByteArray out(size, Qt::Uninitialized);
     char* at = out.data();
     for (qsizetype i = 0; i < n;) {
-        if (i + 8 <= n && eightAscii(in + i)) {
-            std::memcpy(at, in + i, 8);
-            at += 8;
-            i += 8;
-            continue;
-        }
+        const qsizetype ascii = asciiRun(i);
+        std::memcpy(at, in + i, size_t(ascii));
+        at += ascii;
+        i += ascii;
+        if (i == n)
+            break;
         const unsigned char b = in[i++];
         const int length = table.length[b];
         std::memcpy(at, table.utf8[b].data(), size_t(length));

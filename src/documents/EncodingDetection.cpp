@@ -1,6 +1,7 @@
 #include "documents/TextEncoding.h"
 
 #include "documents/ByteConversions.h"
+#include "platform/AsciiRuns.h"
 
 #include <QString>
 #include <QStringDecoder>
@@ -103,10 +104,9 @@ qsizetype strayUtf8Bytes(QByteArrayView bytes)
     qsizetype stray = 0;
     qsizetype beyondAscii = 0;
     for (qsizetype i = 0; i < bytes.size();) {
-        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-            ++i;
-            continue;
-        }
+        i += AsciiRuns::PrefixLength(bytes.data() + i, bytes.size() - i);
+        if (i == bytes.size())
+            break;
         char32_t c = 0;
         if (ByteConversions::NextCodePoint(bytes, i, &c)) {
             ++beyondAscii;

@@ -2,6 +2,7 @@
 
 #include "documents/ByteConversions.h"
 #include "documents/ByteTables.h"
+#include "platform/AsciiRuns.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -257,25 +258,10 @@ bool IsUtf8(QByteArrayView bytes)
     const auto follows = [&](qsizetype at) { return (data[at] & 0xC0) == 0x80; };
     qsizetype i = 0;
     while (i < size) {
-        // Runs of ASCII go 32 bytes at a time, then eight.
-        while (i + 32 <= size) {
-            quint64 words[4];
-            std::memcpy(words, data + i, 32);
-            if ((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ull)
-                break;
-            i += 32;
-        }
-        if (i + 8 <= size) {
-            quint64 word;
-            std::memcpy(&word, data + i, 8);
-            if (!(word & 0x8080808080808080ull)) {
-                i += 8;
-                continue;
-            }
-        }
         const unsigned char first = data[i];
         if (first < 0x80) {
-            ++i;
+            // Runs of ASCII a block at a time; letters beyond it one after another.
+            i += AsciiRuns::PrefixLength(bytes.data() + i, size - i);
         } else if (first >= 0xC2 && first <= 0xDF) {
             if (i + 1 >= size || !follows(i + 1))
                 return false;

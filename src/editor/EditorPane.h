@@ -99,7 +99,7 @@ public:
     // blinking while it stands on one: the editing component then lays out and paints only the
     // pieces of it in view. Only the view changes: the bytes, RightMargin and the setting stay.
     static constexpr qint64 LongLineBytes = 64 * 1024;
-    // How many bytes from the start of `data` are ASCII (counted 32 and eight at a time).
+    // How many bytes from the start of `data` are ASCII (AsciiRuns::PrefixLength).
     static long AsciiPrefix(const char* data, long size);
     // True while the view wraps because a line is longer than LongLineBytes.
     bool ShowsLongLines() const { return m_longLines; }

@@ -5,6 +5,8 @@
 // keeps its way of counting them (a valid UTF-8 sequence is one character, an invalid byte one).
 #include "editor/EditorPane.h"
 
+#include "platform/AsciiRuns.h"
+
 #include <Qsci/qsciscintilla.h>
 
 #include <cstring>
@@ -26,25 +28,7 @@ long otherPrefix(const char* data, long size)
 }
 } // namespace
 
-long EditorPane::AsciiPrefix(const char* data, long size)
-{
-    long i = 0;
-    for (; i + 32 <= size; i += 32) {
-        quint64 words[4];
-        std::memcpy(words, data + i, 32);
-        if ((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ULL)
-            break;
-    }
-    for (; i + 8 <= size; i += 8) {
-        quint64 word;
-        std::memcpy(&word, data + i, sizeof word);
-        if (word & 0x8080808080808080ULL)
-            break;
-    }
-    while (i < size && static_cast<unsigned char>(data[i]) < 0x80)
-        ++i;
-    return i;
-}
+long EditorPane::AsciiPrefix(const char* data, long size) { return long(AsciiRuns::PrefixLength(data, size)); }
 
 long EditorPane::countCharacters(long start, long end) const
 {
