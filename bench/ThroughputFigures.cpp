@@ -49,10 +49,19 @@ void ThroughputFigures(const QString& folder)
             "MB/s", "close to memory speed; stray byte and Cyrillic within 1.5x of ASCII");
     }
     const char* firstWindow = "first window, 950 MB from the command line";
-    if (wanted(firstWindow)) {
+    const char* bigOpen = "open to idle, 950 MB";
+    const char* bigMemory = "peak memory after opening 950 MB";
+    if (wanted(firstWindow) || wanted(bigOpen) || wanted(bigMemory)) {
         const WindowRun small = windowRun(folder, folder + QStringLiteral("/text10.txt"));
-        const WindowRun big = windowRun(folder, BenchInputs::BigFile(folder), 1);
-        row(firstWindow, big.shownMs, small.shownMs, "ms", "<= 2x the first window of 10 MB (the baseline)");
+        const QString file = BenchInputs::BigFile(folder);
+        const WindowRun big = windowRun(folder, file, 1);
+        if (wanted(firstWindow))
+            row(firstWindow, big.shownMs, small.shownMs, "ms", "<= 2x the first window of 10 MB (the baseline)");
+        if (wanted(bigOpen))
+            row(bigOpen, big.idleMs, commandMs(QStringLiteral("cat '%1' > /dev/null").arg(file), 1), "ms",
+                "<= 0.65x SciTE's 2.3 s (1.5 s)");
+        if (wanted(bigMemory))
+            row(bigMemory, big.peakMb, megabytes(file), "MB", "<= 0.6x SciTE's 1.98 GB (1.19 GB)");
     }
 }
 
