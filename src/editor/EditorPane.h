@@ -70,7 +70,9 @@ public:
     // formats need (a third less memory and time to load); the first format applied to a part of
     // it gives it that room, and starts its undo history afresh.
     // Each piece is shown to eachPiece (if given) as it goes in, while it is still in the cache:
-    // a check of the whole text costs no second pass over it. Pieces end between characters.
+    // a check of the whole text costs no second pass over it. Pieces end between characters. The
+    // check of a big piece runs on another thread, one piece at a time, while the piece goes in:
+    // it must only read the piece and what it alone writes.
     using PieceCheck = std::function<void(QByteArrayView piece)>;
     QString LoadFile(const QString& path, const PieceCheck& eachPiece = {});
     // A piece of the text and the bytes that take its place.

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressBar>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <cstring>
 #include <memory>
@@ -42,6 +44,47 @@ int unfinishedTail(const char* data, int length)
     }
     return 0;
 }
+
+// Checks each piece on another thread while the editing component takes the same piece in (both
+// only read it): on two cores a text beyond ASCII, whose UTF-8 check is slow, then loads about as
+// fast as ASCII. The piece is not written again before Wait, which the destructor also makes sure
+// of. A small piece is checked where it is, as starting a thread would cost more.
+class PieceCheckBeside
+{
+public:
+    explicit PieceCheckBeside(const EditorPane::PieceCheck& check) : m_check(check) {}
+    PieceCheckBeside(const PieceCheckBeside&) = delete;
+    PieceCheckBeside& operator=(const PieceCheckBeside&) = delete;
+    ~PieceCheckBeside() { Wait(); }
+
+    void Start(QByteArrayView piece)
+    {
+        if (!m_check)
+            return;
+        if (piece.size() < kBesideFromBytes) {
+            m_check(piece);
+            return;
+        }
+        m_running = true;
+        QThreadPool::globalInstance()->start([this, piece] {
+            m_check(piece);
+            m_done.release();
+        });
+    }
+    void Wait()
+    {
+        if (m_running) {
+            m_done.acquire();
+            m_running = false;
+        }
+    }
+
+private:
+    static constexpr qsizetype kBesideFromBytes = 256 * 1024;
+    const EditorPane::PieceCheck& m_check;
+    QSemaphore m_done;
+    bool m_running = false;
+};
 } // namespace
 
 QString EditorPane::LoadFile(const QString& path, const PieceCheck& eachPiece)
@@ -81,6 +124,7 @@ QString EditorPane::LoadFile(const QString& path, const PieceCheck& eachPiece)
     qint64 done = 0;
     qint64 shownAtMs = -kProgressEveryMs;
     int carried = 0;
+    PieceCheckBeside checks(eachPiece);
     for (;;) {
         step.start();
         const qint64 got = file.read(chunk + carried, piece);
@@ -95,9 +139,9 @@ QString EditorPane::LoadFile(const QString& path, const PieceCheck& eachPiece)
         const int ready = filled - carried;
         if (ready > 0) {
             step.start();
-            if (eachPiece)
-                eachPiece(QByteArrayView(chunk, ready));
+            checks.Start(QByteArrayView(chunk, ready));
             m_sci->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(ready), chunk);
+            checks.Wait();
             m_loadTimes.insertingNs += step.nsecsElapsed();
         }
         if (got == 0)
