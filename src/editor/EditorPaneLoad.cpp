@@ -4,9 +4,11 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProgressBar>
 #include <QSemaphore>
 #include <QThreadPool>
@@ -45,6 +47,18 @@ int unfinishedTail(const char* data, int length)
     return 0;
 }
 
+// The thread that checks pieces: a pool of its own, so that nothing else queued can hold a check
+// up while the load waits for it. None without an application object.
+QThreadPool* checkingThread()
+{
+    static QPointer<QThreadPool> pool;
+    if (!pool && QCoreApplication::instance()) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setMaxThreadCount(1);
+    }
+    return pool;
+}
+
 // Checks each piece on another thread while the editing component takes the same piece in (both
 // only read it): on two cores a text beyond ASCII, whose UTF-8 check is slow, then loads about as
 // fast as ASCII. The piece is not written again before Wait, which the destructor also makes sure
@@ -61,12 +75,13 @@ public:
     {
         if (!m_check)
             return;
-        if (piece.size() < kBesideFromBytes) {
+        QThreadPool* const thread = checkingThread();
+        if (piece.size() < kBesideFromBytes || !thread) {
             m_check(piece);
             return;
         }
         m_running = true;
-        QThreadPool::globalInstance()->start([this, piece] {
+        thread->start([this, piece] {
             m_check(piece);
             m_done.release();
         });
