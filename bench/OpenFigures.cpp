@@ -44,10 +44,10 @@ void OpenFigures(const QString& folder)
          folder + QStringLiteral("/text10.txt")},
         {"open to idle, 1,000,000 short lines", "<= 0.3x SciTE's 0.24 s (72 ms)", nullptr, nullptr,
          folder + QStringLiteral("/lines1m.txt")},
-        {"open to idle, 50 MB", "<= 0.3x SciTE's 0.34 s (102 ms)", "peak memory after opening 50 MB", "<= SciTE's 186 MB",
-         folder + QStringLiteral("/text50.txt")},
-        {"open to idle, 100 MB", "<= 0.3x SciTE's 0.51 s (153 ms)", "peak memory after opening 100 MB", "<= SciTE's 285 MB",
-         folder + QStringLiteral("/text100.txt")},
+        {"open to idle, 50 MB", "<= 0.3x SciTE's 0.34 s (102 ms)", "peak memory after opening 50 MB",
+         "<= SciTE's 186 MB", folder + QStringLiteral("/text50.txt")},
+        {"open to idle, 100 MB", "<= 0.3x SciTE's 0.51 s (153 ms)", "peak memory after opening 100 MB",
+         "<= SciTE's 285 MB", folder + QStringLiteral("/text100.txt")},
     };
     for (const Case& c : cases) {
         const bool memory = c.memoryName && wanted(c.memoryName);

@@ -56,7 +56,8 @@ void ThroughputFigures(const QString& folder)
         const QString file = BenchInputs::BigFile(folder);
         const WindowRun big = windowRun(folder, file, 1);
         if (wanted(firstWindow))
-            row(firstWindow, big.shownMs, small.shownMs, "ms", "<= 2x the first window of 10 MB (the baseline)");
+            row(firstWindow, big.shownMs, small.shownMs, "ms",
+                "<= 2x the first window of 10 MB (the baseline)");
         if (wanted(bigOpen))
             row(bigOpen, big.idleMs, commandMs(QStringLiteral("cat '%1' > /dev/null").arg(file), 1), "ms",
                 "<= 0.65x SciTE's 2.3 s (1.5 s)");

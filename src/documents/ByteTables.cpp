@@ -146,7 +146,9 @@ bool Decode(QByteArrayView bytes, const ByteTable& table, QByteArray* text)
     // The length first, so that the text is written once into a buffer of its size.
     qsizetype size = 0;
     // Runs of ASCII, the common case of every text file, are counted and copied a block at a time.
-    const auto asciiRun = [&](qsizetype i) { return AsciiRuns::PrefixLength(reinterpret_cast<const char*>(in + i), n - i); };
+    const auto asciiRun = [&](qsizetype i) {
+        return AsciiRuns::PrefixLength(reinterpret_cast<const char*>(in + i), n - i);
+    };
     for (qsizetype i = 0; i < n;) {
         const qsizetype ascii = asciiRun(i);
         size += ascii;

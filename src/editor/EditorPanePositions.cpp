@@ -28,7 +28,10 @@ long otherPrefix(const char* data, long size)
 }
 } // namespace
 
-long EditorPane::AsciiPrefix(const char* data, long size) { return long(AsciiRuns::PrefixLength(data, size)); }
+long EditorPane::AsciiPrefix(const char* data, long size)
+{
+    return long(AsciiRuns::PrefixLength(data, size));
+}
 
 long EditorPane::countCharacters(long start, long end) const
 {

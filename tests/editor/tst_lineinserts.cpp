@@ -66,8 +66,8 @@ void tst_LineInserts::insertedLinesAndTheLinesAround()
     QFETCH(int, lines);
     QFETCH(QString, where);
     QFETCH(bool, beyondAscii);
-    const QByteArray before =
-        beyondAscii ? QByteArray("first\nsecond\nth\xc3\xafrd\nfourth\n") : QByteArray("first\nsecond\nthird\nfourth\n");
+    const QByteArray before = beyondAscii ? QByteArray("first\nsecond\nth\xc3\xafrd\nfourth\n")
+                                          : QByteArray("first\nsecond\nthird\nfourth\n");
 
     RunningApp app;
     QVERIFY(app.start(app.folder.write("lines.txt", before)));
@@ -81,8 +81,9 @@ void tst_LineInserts::insertedLinesAndTheLinesAround()
     sci.SendScintilla(Sci::SCI_SETLINESTATE, 3, 77);
 
     const long thirdLine = sci.SendScintilla(Sci::SCI_POSITIONFROMLINE, 2);
-    const long position = where == QLatin1String("text start") ? 0 : where == QLatin1String("line start") ? thirdLine
-                                                                                                            : thirdLine + 2;
+    const long position = where == QLatin1String("text start")   ? 0
+                          : where == QLatin1String("line start") ? thirdLine
+                                                                 : thirdLine + 2;
     const QByteArray inserted = mixedLines(lines, beyondAscii);
     sci.SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(position), inserted.constData());
 
@@ -102,8 +103,9 @@ void tst_LineInserts::insertedLinesAndTheLinesAround()
 
     if (beyondAscii) {
         for (int line = 0; line < starts.size(); ++line)
-            QCOMPARE(sci.SendScintilla(Sci::SCI_INDEXPOSITIONFROMLINE, line, Sci::SC_LINECHARACTERINDEX_UTF32),
-                     long(QString::fromUtf8(after.left(starts[line])).toUcs4().size()));
+            QCOMPARE(
+                sci.SendScintilla(Sci::SCI_INDEXPOSITIONFROMLINE, line, Sci::SC_LINECHARACTERINDEX_UTF32),
+                long(QString::fromUtf8(after.left(starts[line])).toUcs4().size()));
     }
 }
 
