@@ -199,6 +199,8 @@ bool BackupDocument(const QString& path, QString* backupPath)
         return false;
     const QString target = BackupPathFor(path);
     // A big file is copied while the window goes on: its bytes are fixed by the time this returns.
+    // Any other is copied now and flushed to disk on the copying thread (the file itself is still
+    // there, as it was, should the machine stop before the copy reaches the disk).
     const bool big = QFileInfo(path).size() >= kCopyInBackgroundFrom && QCoreApplication::instance();
     const QString error =
         big ? BackgroundCopies::Start(path, target, AtomicWrite::Access::OwnerOnly,
@@ -206,7 +208,7 @@ bool BackupDocument(const QString& path, QString* backupPath)
                                           LogMessage(QStringLiteral("The backup copy of %1 could not be made: %2")
                                                          .arg(QDir::toNativeSeparators(path), why));
                                       })
-            : AtomicWrite::CopyFile(path, target, AtomicWrite::Access::OwnerOnly);
+            : BackgroundCopies::CopyFlushingLater(path, target, AtomicWrite::Access::OwnerOnly);
     if (!error.isEmpty())
         return false;
 

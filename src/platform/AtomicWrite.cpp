@@ -82,7 +82,7 @@ QString folderRefusal(const Target& target)
 // returns an empty string, or why it could not write everything. With mustKeep, a file that a
 // replace would change in what it is comes back as FileKeeping::NeedsInPlace.
 FileKeeping::Outcome writeAtomically(const QString& path, const FileKeeping::Fill& fill, bool mustKeep,
-                                     FileKeeping::Access access)
+                                     FileKeeping::Access access, FileKeeping::Flush flush = FileKeeping::Flush::Now)
 {
     Target target;
     if (const QString refusal = checkTarget(path, &target); !refusal.isEmpty())
@@ -92,12 +92,13 @@ FileKeeping::Outcome writeAtomically(const QString& path, const FileKeeping::Fil
             return {QString(), true};
         return {folderRefusal(target), false};
     }
-    return FileKeeping::Replace(target.path, target.shown, fill, mustKeep, access);
+    return FileKeeping::Replace(target.path, target.shown, fill, mustKeep, access, flush);
 }
 
-QString writeFile(const QString& path, FileKeeping::Access access, const FileKeeping::Fill& fill)
+QString writeFile(const QString& path, FileKeeping::Access access, const FileKeeping::Fill& fill,
+                  FileKeeping::Flush flush = FileKeeping::Flush::Now)
 {
-    return writeAtomically(path, fill, false, access).error;
+    return writeAtomically(path, fill, false, access, flush).error;
 }
 
 } // namespace
@@ -109,18 +110,18 @@ QString WriteFile(const QString& path, QByteArrayView data, Access access)
     return writeFile(path, access, FileKeeping::WriteBytes(data));
 }
 
-QString CopyFile(const QString& source, const QString& path, Access access)
+QString CopyFile(const QString& source, const QString& path, Access access, Flush flush)
 {
     QFile from(source);
     if (!from.open(QIODevice::ReadOnly))
         return QStringLiteral("Could not read %1: %2")
             .arg(QDir::toNativeSeparators(source), from.errorString());
-    return CopyOpenFile(from, path, access);
+    return CopyOpenFile(from, path, access, flush);
 }
 
-QString CopyOpenFile(QFile& from, const QString& path, Access access)
+QString CopyOpenFile(QFile& from, const QString& path, Access access, Flush flush)
 {
-    return writeFile(path, access, [&from](QFileDevice& file) {
+    const FileKeeping::Fill fill = [&from](QFileDevice& file) {
 #ifdef Q_OS_LINUX
         // The kernel copies between the two files without the bytes passing through this program.
         // A file that reports no size (those of /proc) is read the ordinary way.
@@ -156,7 +157,8 @@ QString CopyOpenFile(QFile& from, const QString& path, Access access)
             if (file.write(piece.constData(), got) != got)
                 return file.errorString();
         }
-    });
+    };
+    return writeFile(path, access, fill, flush);
 }
 
 DocumentWrite WriteDocument(const QString& path, QByteArrayView data, const QString& backupPath)

@@ -16,14 +16,17 @@ namespace AtomicWrite {
 // Who may read what is written: as the file was (a new one as new files are), or its owner only,
 // for the copies the program keeps of a person's text (backup and recovery copies, scratch files).
 using Access = FileKeeping::Access;
+// When the bytes written reach the disk (see FileKeeping::Flush).
+using Flush = FileKeeping::Flush;
 
 // Writes data to path. Returns an empty string on success, else a readable reason.
 QString WriteFile(const QString& path, QByteArrayView data, Access access = Access::AsItWas);
 // Writes a copy of the file source to path the same way, reading it in pieces so that a big file
 // is never held in memory whole. Returns an empty string on success, else a readable reason.
-QString CopyFile(const QString& source, const QString& path, Access access = Access::AsItWas);
+QString CopyFile(const QString& source, const QString& path, Access access = Access::AsItWas,
+                 Flush flush = Flush::Now);
 // The same for a file already open for reading, copied from its start.
-QString CopyOpenFile(QFile& from, const QString& path, Access access = Access::AsItWas);
+QString CopyOpenFile(QFile& from, const QString& path, Access access = Access::AsItWas, Flush flush = Flush::Now);
 
 struct DocumentWrite {
     // Empty on success, else a readable reason.

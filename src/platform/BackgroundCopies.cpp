@@ -53,6 +53,18 @@ QString Start(const QString& source, const QString& path, AtomicWrite::Access ac
     return QString();
 }
 
+QString CopyFlushingLater(const QString& source, const QString& path, AtomicWrite::Access access)
+{
+    const QString error = AtomicWrite::CopyFile(source, path, access, AtomicWrite::Flush::Later);
+    if (error.isEmpty()) {
+        if (QCoreApplication::instance())
+            copyingThread().start([path] { FileKeeping::FlushToDisk(path); });
+        else
+            FileKeeping::FlushToDisk(path);
+    }
+    return error;
+}
+
 void WaitForAll()
 {
     if (QCoreApplication::instance())

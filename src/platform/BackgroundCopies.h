@@ -19,6 +19,12 @@ namespace BackgroundCopies {
 QString Start(const QString& source, const QString& path, AtomicWrite::Access access,
               std::function<void(const QString&)> failed);
 
+// Copies source to path as AtomicWrite::CopyFile does, all of it before returning, and leaves
+// flushing the copy to disk to the copying thread: the copy is whole for anyone who reads it once
+// this returns; only a crash of the machine within moments may lose it, while source is still on
+// disk. Returns an empty string on success, else a readable reason.
+QString CopyFlushingLater(const QString& source, const QString& path, AtomicWrite::Access access);
+
 // Waits until every copy started has been put in place or has failed.
 void WaitForAll();
 

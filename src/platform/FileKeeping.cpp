@@ -150,7 +150,8 @@ Fill WriteBytes(QByteArrayView data)
 
 #ifdef Q_OS_UNIX
 
-Outcome Replace(const QString& path, const QString& shown, const Fill& fill, bool mustKeep, Access access)
+Outcome Replace(const QString& path, const QString& shown, const Fill& fill, bool mustKeep, Access access,
+                Flush flush)
 {
     const QByteArray target = QFile::encodeName(path);
     struct stat was {};
@@ -166,7 +167,7 @@ Outcome Replace(const QString& path, const QString& shown, const Fill& fill, boo
 
     qint64 length = 0;
     QString reason = fillAndSync(temp.fd, fill, &length);
-    if (reason.isEmpty() && ::fdatasync(temp.fd) != 0)
+    if (reason.isEmpty() && flush == Flush::Now && ::fdatasync(temp.fd) != 0)
         reason = errnoText(errno);
     if (!reason.isEmpty())
         return {writeFailure(shown, reason), false};
@@ -178,8 +179,20 @@ Outcome Replace(const QString& path, const QString& shown, const Fill& fill, boo
     if (::rename(temp.path.constData(), target.constData()) != 0)
         return {QStringLiteral("Could not replace %1: %2").arg(shown, errnoText(errno)), false};
     temp.path.clear();
-    syncFolder(target);
+    if (flush == Flush::Now)
+        syncFolder(target);
     return {};
+}
+
+void FlushToDisk(const QString& path)
+{
+    const QByteArray target = QFile::encodeName(path);
+    const int fd = ::open(target.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fdatasync(fd);
+    ::close(fd);
+    syncFolder(target);
 }
 
 Rewritten Rewrite(const QString& path, const QString& shown, const Fill& fill)
@@ -206,7 +219,7 @@ Rewritten Rewrite(const QString& path, const QString& shown, const Fill& fill)
 
 // Elsewhere QSaveFile writes the temporary file, keeps the permissions and renames it over the
 // target; the direct-write fallback would give up atomicity, so it stays off.
-Outcome Replace(const QString& path, const QString& shown, const Fill& fill, bool, Access)
+Outcome Replace(const QString& path, const QString& shown, const Fill& fill, bool, Access, Flush)
 {
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
@@ -223,6 +236,8 @@ Outcome Replace(const QString& path, const QString& shown, const Fill& fill, boo
         return {QStringLiteral("Could not replace %1: %2").arg(shown, file.errorString()), false};
     return {};
 }
+
+void FlushToDisk(const QString&) {}
 
 Rewritten Rewrite(const QString& path, const QString& shown, const Fill& fill)
 {

@@ -26,13 +26,23 @@ struct Outcome {
 // scratch files) is readable by its owner only, whatever the mode it had.
 enum class Access { AsItWas, OwnerOnly };
 
+// When what is written reaches the disk: before the write returns, or later (the system's own
+// time, or FlushToDisk). Either way the file is whole and in place when the write returns, so a
+// crash of the program never finds it half-written; after a crash of the machine a file written
+// for later may hold nothing. Only copies whose source stays on disk are written for later.
+enum class Flush { Now, Later };
+
 // Writes a new file beside path (shown: the name for messages), syncs it and renames it over path.
 // An existing file's owner, group, mode bits (as access allows) and extended attributes go to the
 // new one. When one of them cannot be given to it, or the file has other hard links, mustKeep
 // leaves everything untouched and asks for a rewrite in place; without it the file is replaced all
 // the same.
 Outcome Replace(const QString& path, const QString& shown, const Fill& fill, bool mustKeep,
-                Access access = Access::AsItWas);
+                Access access = Access::AsItWas, Flush flush = Flush::Now);
+
+// Sends the file's data, and its entry in its folder, to the disk. Nothing is reported: a file
+// that is gone or cannot be opened has nothing left to flush.
+void FlushToDisk(const QString& path);
 
 struct Rewritten {
     QString error;
