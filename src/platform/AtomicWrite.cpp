@@ -82,7 +82,8 @@ QString folderRefusal(const Target& target)
 // returns an empty string, or why it could not write everything. With mustKeep, a file that a
 // replace would change in what it is comes back as FileKeeping::NeedsInPlace.
 FileKeeping::Outcome writeAtomically(const QString& path, const FileKeeping::Fill& fill, bool mustKeep,
-                                     FileKeeping::Access access, FileKeeping::Flush flush = FileKeeping::Flush::Now)
+                                     FileKeeping::Access access,
+                                     FileKeeping::Flush flush = FileKeeping::Flush::Now)
 {
     Target target;
     if (const QString refusal = checkTarget(path, &target); !refusal.isEmpty())

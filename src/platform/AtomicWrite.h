@@ -26,7 +26,8 @@ QString WriteFile(const QString& path, QByteArrayView data, Access access = Acce
 QString CopyFile(const QString& source, const QString& path, Access access = Access::AsItWas,
                  Flush flush = Flush::Now);
 // The same for a file already open for reading, copied from its start.
-QString CopyOpenFile(QFile& from, const QString& path, Access access = Access::AsItWas, Flush flush = Flush::Now);
+QString CopyOpenFile(QFile& from, const QString& path, Access access = Access::AsItWas,
+                     Flush flush = Flush::Now);
 
 struct DocumentWrite {
     // Empty on success, else a readable reason.
