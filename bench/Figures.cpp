@@ -173,6 +173,8 @@ void RunAll(const QString& folder, const QString& only)
     BenchInputs::WriteSingleLine(folder + QStringLiteral("/line20.txt"), 20 * MB);
     BenchInputs::WriteShortLines(folder + QStringLiteral("/lines1m.txt"), 1000000);
     BenchInputs::WriteShortLines(folder + QStringLiteral("/lines1k.txt"), 1000);
+    // On disk before anything is timed: their write-back would otherwise run during the first figures.
+    ::sync();
     OpenFigures(folder);
     ThroughputFigures(folder);
     DetectionFigures(folder);
@@ -183,6 +185,7 @@ void RunAll(const QString& folder, const QString& only)
     idleFigures(folder);
     saveAndSwitchFigures(folder);
     EditingFigures(folder);
+    SideBySideFigures(folder);
 }
 
 int ChildIdle(const QString& appFolder, const QString& file, int seconds)

@@ -23,6 +23,8 @@ void OpenFigures(const QString& folder);
 void ThroughputFigures(const QString& folder);
 // Child process: opens a file into a started window as File > Open does and prints the ms it took.
 int ChildLoad(const QString& appFolder, const QString& file);
+// Open to idle and peak memory beside SciTE's, both started on the same files on one X display.
+void SideBySideFigures(const QString& folder);
 // The cost of detecting the encoding of a 100 MB file.
 void DetectionFigures(const QString& folder);
 
