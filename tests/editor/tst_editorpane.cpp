@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -60,6 +61,7 @@ private Q_SLOTS:
     void copyWithoutSelectionIsReported();
     void copyAndCutKeepTheExactBytes_data();
     void copyAndCutKeepTheExactBytes();
+    void scrollBarFitsTheTextOnceItIsPainted();
 };
 
 void tst_EditorPane::awkwardBytesRoundTrip()
@@ -323,4 +325,23 @@ void tst_EditorPane::copyAndCutKeepTheExactBytes()
 }
 
 QTEST_MAIN(tst_EditorPane)
+// The horizontal scroll range follows the widest line painted. A window whose first paint meets a
+// line wider than the view has its scroll bar as soon as that paint is done, not a moment later
+// with a second layout and paint of the whole window.
+void tst_EditorPane::scrollBarFitsTheTextOnceItIsPainted()
+{
+    RunningApp app;
+    QVERIFY(app.start());
+    QsciScintilla* editor = app.form().rtfMain->editorWidget();
+    QVERIFY(!editor->horizontalScrollBar()->isVisible());
+
+    app.form().rtfMain->SetTextBytes(QByteArray(600, 'w') + "\r\nshort\r\n");
+    editor->viewport()->repaint();
+    // Whatever the paint set going, without waiting.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(editor->horizontalScrollBar()->isVisible());
+    QVERIFY(editor->horizontalScrollBar()->maximum() > 0);
+}
+
 #include "tst_editorpane.moc"
