@@ -2,6 +2,7 @@
 
 #include "documents/ByteConversions.h"
 #include "platform/AsciiRuns.h"
+#include "platform/LargeAllocations.h"
 
 #include <QHash>
 
@@ -160,7 +161,7 @@ bool Decode(QByteArrayView bytes, const ByteTable& table, QByteArray* text)
             return false;
         size += length;
     }
-    QByteArray out(size, Qt::Uninitialized);
+    QByteArray out = LargeAllocations::Uninitialized(size);
     char* at = out.data();
     for (qsizetype i = 0; i < n;) {
         const qsizetype ascii = asciiRun(i);
@@ -182,7 +183,9 @@ bool Encode(QByteArrayView text, const ByteTable& table, QByteArray* bytes)
 {
     const qsizetype start = bytes->size();
     // Every character gives one byte: never more bytes than the text has.
-    bytes->resize(start + text.size());
+    QByteArray out = LargeAllocations::Uninitialized(start + text.size());
+    std::memcpy(out.data(), bytes->constData(), size_t(start));
+    *bytes = std::move(out);
     char* at = bytes->data() + start;
     for (qsizetype i = 0; i < text.size();) {
         const auto b = static_cast<unsigned char>(text[i]);

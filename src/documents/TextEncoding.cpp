@@ -3,6 +3,7 @@
 #include "documents/ByteConversions.h"
 #include "documents/ByteTables.h"
 #include "platform/AsciiRuns.h"
+#include "platform/LargeAllocations.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -153,10 +154,10 @@ bool decodeBody(QByteArrayView body, Kind kind, QByteArray* text)
 {
     switch (kind) {
     case Kind::AsRead:
-        *text = body.toByteArray();
+        *text = LargeAllocations::Copy(body);
         return true;
     case Kind::Utf8:
-        *text = body.toByteArray();
+        *text = LargeAllocations::Copy(body);
         return TextEncoding::IsUtf8(body);
     case Kind::Utf16LE:
     case Kind::Utf16BE:
@@ -290,7 +291,7 @@ bool ReadsByteByByte(Kind kind) { return tableOf(kind) != nullptr; }
 bool Decode(QByteArrayView bytes, Encoding encoding, QByteArray* text)
 {
     if (encoding.kind == Kind::AsRead) {
-        *text = bytes.toByteArray();
+        *text = LargeAllocations::Copy(bytes);
         return true;
     }
     const QByteArrayView mark = encoding.mark ? markOf(encoding.kind) : QByteArrayView();
@@ -312,16 +313,21 @@ bool Encode(QByteArrayView text, Encoding encoding, QByteArray* bytes)
 {
     bytes->clear();
     if (encoding.kind == Kind::AsRead) {
-        *bytes = text.toByteArray();
+        *bytes = LargeAllocations::Copy(text);
         return true;
     }
-    if (encoding.mark)
-        *bytes += markOf(encoding.kind).toByteArray();
+    const QByteArrayView mark = encoding.mark ? markOf(encoding.kind) : QByteArrayView();
+    *bytes = mark.toByteArray();
     switch (encoding.kind) {
     case Kind::Utf8:
         if (!IsUtf8(text))
             return false;
-        *bytes += text.toByteArray();
+        // The mark and the text, written once into an array of their size.
+        *bytes = LargeAllocations::Uninitialized(mark.size() + text.size());
+        if (!mark.isEmpty())
+            std::memcpy(bytes->data(), mark.data(), size_t(mark.size()));
+        if (!text.isEmpty())
+            std::memcpy(bytes->data() + mark.size(), text.data(), size_t(text.size()));
         return true;
     case Kind::Utf16LE:
     case Kind::Utf16BE:

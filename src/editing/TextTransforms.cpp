@@ -1,5 +1,7 @@
 #include "editing/TextTransforms.h"
 
+#include "platform/LargeAllocations.h"
+
 #include <cstring>
 
 namespace TextTransforms {
@@ -62,7 +64,7 @@ std::optional<QByteArray> ConvertedLineEnds(QByteArrayView text, const QByteArra
     if (!differs)
         return std::nullopt;
 
-    QByteArray result(text.size() - lengths + count * lineEnd.size(), Qt::Uninitialized);
+    QByteArray result = LargeAllocations::Uninitialized(text.size() - lengths + count * lineEnd.size());
     char* out = result.data();
     LineEnds again(text);
     qsizetype copied = 0;

@@ -1,6 +1,7 @@
 #include "editor/EditorPane.h"
 
 #include "editor/EditorAccessible.h"
+#include "platform/LargeAllocations.h"
 #include "platform/Twips.h"
 
 #include <Qsci/qsciprinter.h>
@@ -156,7 +157,7 @@ void EditorPane::SetText(const QString& text) { SetTextBytes(text.toUtf8()); }
 
 int EditorPane::TextLength() const { return posToChar(send(Sci::SCI_GETLENGTH)); }
 
-QByteArray EditorPane::TextBytes() const { return TextView().toByteArray(); }
+QByteArray EditorPane::TextBytes() const { return LargeAllocations::Copy(TextView()); }
 
 QByteArrayView EditorPane::TextView() const
 {

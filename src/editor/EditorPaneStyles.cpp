@@ -2,6 +2,8 @@
 // the editing component's styles and indicators.
 #include "editor/EditorPane.h"
 
+#include "platform/LargeAllocations.h"
+
 #include <Qsci/qsciscintilla.h>
 
 #include <QMouseEvent>
@@ -239,7 +241,7 @@ QByteArray EditorPane::BytesRange(int start, int end) const
     if (to == from)
         return QByteArray();
     const auto* data = reinterpret_cast<const char*>(send(Sci::SCI_GETRANGEPOINTER, from, to - from));
-    return data ? QByteArray(data, int(to - from)) : QByteArray();
+    return data ? LargeAllocations::Copy(QByteArrayView(data, to - from)) : QByteArray();
 }
 
 void EditorPane::MarkLinks(int start, int end, const QList<QPair<int, int>>& links)

@@ -11,7 +11,15 @@
 // This replaces the global operator new of the whole program, the component's included: it is the
 // one place where the component's buffers can be reached before they are first written. Builds
 // with AddressSanitizer keep the sanitizer's own operator new.
+//
+// Byte arrays (QByteArray) are allocated by the toolkit with malloc; those of a megabyte or more
+// that are about to be filled whole are made by the functions here, which ask for huge pages for
+// the 2 MB stretches that lie wholly inside them.
+#include "platform/LargeAllocations.h"
+
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include <sys/mman.h>
@@ -61,3 +69,43 @@ void* operator new(std::size_t size)
 }
 
 #endif
+
+namespace {
+
+constexpr qsizetype kLargeArray = qsizetype(1) << 20;
+
+// Before anything touches them: a page that was already written stays as it is.
+void adviseHugePages([[maybe_unused]] char* data, [[maybe_unused]] qsizetype size)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (size < kLargeArray)
+        return;
+    constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (start + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t end = (start + std::uintptr_t(size)) & ~(kHuge - 1);
+    if (end > first)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#endif
+}
+
+} // namespace
+
+namespace LargeAllocations {
+
+QByteArray Uninitialized(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    adviseHugePages(bytes.data(), size);
+    return bytes;
+}
+
+QByteArray Copy(QByteArrayView bytes)
+{
+    QByteArray copy = Uninitialized(bytes.size());
+    if (!bytes.isEmpty())
+        std::memcpy(copy.data(), bytes.data(), size_t(bytes.size()));
+    return copy;
+}
+
+} // namespace LargeAllocations
