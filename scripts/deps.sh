@@ -3,7 +3,7 @@
 # the last line are the checkers that the installation test runs on the package (lintian,
 # appstreamcli, desktop-file-validate, man).
 set -euo pipefail
-packages=(g++ cmake make qt6-base-dev libqscintilla2-qt6-dev libgl-dev pkg-config libuchardet-dev xvfb xdotool clang
+packages=(g++ cmake make qt6-base-dev libqscintilla2-qt6-dev libgl-dev pkg-config libuchardet-dev zlib1g-dev xvfb xdotool clang
   libclang-rt-14-dev lld
   lintian appstream desktop-file-utils man-db)
 missing=()

@@ -1,9 +1,11 @@
 #include "documents/JournalFile.h"
 
+#include "platform/LargeAllocations.h"
+
 #include <QtEndian>
 
-#include <array>
 #include <cstring>
+#include <zlib.h>
 
 namespace {
 
@@ -36,21 +38,6 @@ quint32 get32(const char* at) { return qFromLittleEndian<quint32>(at); }
 void sealRecord(QByteArray& record, qsizetype start)
 {
     put32(record, JournalFile::Crc32(QByteArrayView(record).sliced(start)));
-}
-
-const std::array<quint32, 256>& crcTable()
-{
-    static const std::array<quint32, 256> table = [] {
-        std::array<quint32, 256> t{};
-        for (quint32 i = 0; i < 256; ++i) {
-            quint32 c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    return table;
 }
 
 // Bytes with a gap in them where the next edit goes.
@@ -148,11 +135,10 @@ quint64 ContentHash(QByteArrayView bytes)
 
 quint32 Crc32(QByteArrayView bytes)
 {
-    const auto& table = crcTable();
-    quint32 c = 0xFFFFFFFFu;
-    for (const char byte : bytes)
-        c = table[(c ^ quint8(byte)) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
+    // zlib's CRC-32 (the usual one: polynomial 0xEDB88320, reflected, all ones in and out) works
+    // on several bytes at a time; a table lookup per byte made journaling a big insert slow.
+    return quint32(crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()),
+                           z_size_t(bytes.size())));
 }
 
 QByteArray EncodeHeader(const Base& base)
@@ -172,8 +158,9 @@ QByteArray EncodeHeader(const Base& base)
 
 QByteArray EncodeInsert(qint64 position, QByteArrayView bytes)
 {
-    QByteArray record;
-    record.reserve(kRecordFrame + bytes.size());
+    // Room for the whole record at once (an insert may be the whole text), then filled in order.
+    QByteArray record = LargeAllocations::Uninitialized(kRecordFrame + bytes.size());
+    record.resize(0);
     record += kInsert;
     put64(record, quint64(position));
     put64(record, quint64(bytes.size()));

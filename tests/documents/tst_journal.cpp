@@ -31,6 +31,8 @@ private Q_SLOTS:
     void recoveredTextGoesOnInTheSameJournal();
     void damagedRecordInTheMiddleIsToldAndKept();
     void failedSaveKeepsTheJournal();
+    void recordChecksumIsTheUsualCrc32_data();
+    void recordChecksumIsTheUsualCrc32();
 };
 
 namespace {
@@ -369,4 +371,26 @@ void tst_Journal::failedSaveKeepsTheJournal()
 }
 
 QTEST_MAIN(tst_Journal)
+// Journals left on disk by an earlier run carry this checksum in every record: another one would
+// make their records read as damaged, and the edits in them lost.
+void tst_Journal::recordChecksumIsTheUsualCrc32_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<quint32>("crc");
+    QTest::newRow("nothing") << QByteArray() << 0u;
+    QTest::newRow("one letter") << QByteArray("a") << 0xE8B7BE43u;
+    QTest::newRow("the check string") << QByteArray("123456789") << 0xCBF43926u;
+    QByteArray everyByte;
+    for (int i = 0; i < 256; ++i)
+        everyByte.append(char(i));
+    QTest::newRow("a megabyte of every byte value") << everyByte.repeated(4096) << 0x04D0E435u;
+}
+
+void tst_Journal::recordChecksumIsTheUsualCrc32()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(quint32, crc);
+    QCOMPARE(JournalFile::Crc32(bytes), crc);
+}
+
 #include "tst_journal.moc"
