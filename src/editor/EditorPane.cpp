@@ -157,7 +157,10 @@ void EditorPane::SetText(const QString& text) { SetTextBytes(text.toUtf8()); }
 
 int EditorPane::TextLength() const { return posToChar(send(Sci::SCI_GETLENGTH)); }
 
-QByteArray EditorPane::TextBytes() const { return LargeAllocations::Copy(TextView()); }
+QByteArray EditorPane::TextBytes() const
+{
+    return LargeAllocations::Copy(TextView());
+}
 
 QByteArrayView EditorPane::TextView() const
 {
