@@ -16,6 +16,10 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <cstring>
+#include <utility>
+#include <vector>
+
 namespace {
 using Sci = QsciScintillaBase;
 
@@ -311,16 +315,31 @@ void EditorPane::ReplaceRanges(const QList<QPair<int, int>>& ranges, const QStri
         return pos;
     };
     const long spanStart = charToPos(ranges.first().first);
+    // Where each range lies in bytes first, so that the new text is written once into an array of
+    // its size.
+    std::vector<std::pair<long, long>> spans;
+    spans.reserve(size_t(ranges.size()));
     long copied = spanStart;
     int copiedChar = ranges.first().first;
-    QByteArray span;
+    qsizetype size = 0;
     for (const QPair<int, int>& range : ranges) {
         const long from = walk(copied, range.first - copiedChar);
         const long to = walk(from, range.second);
-        span.append(data + copied, int(from - copied));
-        span.append(inserted);
+        spans.emplace_back(from, to);
+        size += (from - copied) + inserted.size();
         copied = to;
         copiedChar = range.first + range.second;
+    }
+    QByteArray span = LargeAllocations::Uninitialized(size);
+    char* out = span.data();
+    long kept = spanStart;
+    for (const auto& [from, to] : spans) {
+        std::memcpy(out, data + kept, size_t(from - kept));
+        out += from - kept;
+        if (!inserted.isEmpty())
+            std::memcpy(out, inserted.constData(), size_t(inserted.size()));
+        out += inserted.size();
+        kept = to;
     }
     // The text from the first range to the end of the last goes in as one replacement: the
     // editor records one change and redraws once, however many ranges there are.
