@@ -1,6 +1,8 @@
 // Sort Selection's ordering of lines (TextTransforms::SortLines).
 #include "editing/TextTransforms.h"
 
+#include "platform/LargeAllocations.h"
+
 #include <QCollator>
 #include <QCollatorSortKey>
 
@@ -257,8 +259,8 @@ QByteArray sortedLines(const QByteArray& selected, const QByteArray& lineEnd, Te
     if (count >= kParallelLines)
         std::inplace_merge(items.begin(), items.begin() + count / 2, items.end(), less);
 
-    QByteArray sorted;
-    sorted.reserve(selected.size() + 2);
+    QByteArray sorted = LargeAllocations::Uninitialized(selected.size() + 2);
+    sorted.resize(0);
     for (int i = 0; i < count; ++i) {
         if (i > 0)
             sorted.append(lineEnd);
