@@ -7,6 +7,7 @@
 #include "Inputs.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -57,8 +58,9 @@ struct Run
     double peakMb = 0;
 };
 
-// One start of program on file, in a home folder of its own, on display.
-Run openToIdle(const QString& program, const QString& file, const QString& display)
+// One start of program with arguments, in a home folder of its own, on display. A program that
+// ends by itself is idle from its end.
+Run openToIdle(const QString& program, const QStringList& arguments, const QString& display)
 {
     QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -68,6 +70,7 @@ Run openToIdle(const QString& program, const QString& file, const QString& displ
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/.local/share"));
     environment.insert(QStringLiteral("PYX_DUDOR_HOME"), home.path());
+    environment.insert(QStringLiteral("PYX_BENCH_PLATFORM"), QStringLiteral("xcb"));
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setStandardOutputFile(QProcess::nullDevice());
@@ -75,7 +78,7 @@ Run openToIdle(const QString& program, const QString& file, const QString& displ
 
     QElapsedTimer clock;
     clock.start();
-    process.start(program, {file});
+    process.start(program, arguments);
     if (!process.waitForStarted())
         return {};
     const qint64 pid = process.processId();
@@ -87,6 +90,8 @@ Run openToIdle(const QString& program, const QString& file, const QString& displ
         const qint64 now = clock.elapsed();
         const qint64 cpu = cpuNs(pid);
         run.peakMb = qMax(run.peakMb, peakMb(pid));
+        if (process.state() == QProcess::NotRunning)
+            break;
         if (cpu - lastCpu > kBusyNs) {
             lastCpu = cpu;
             busyUntil = now;
@@ -101,11 +106,11 @@ Run openToIdle(const QString& program, const QString& file, const QString& displ
 }
 
 // The medians of three starts.
-Run medianRun(const QString& program, const QString& file, const QString& display)
+Run medianRun(const QString& program, const QStringList& arguments, const QString& display)
 {
     QList<double> idle, peak;
     for (int i = 0; i < 3; ++i) {
-        const Run run = openToIdle(program, file, display);
+        const Run run = openToIdle(program, arguments, display);
         idle << run.idleMs;
         peak << run.peakMb;
     }
@@ -172,7 +177,9 @@ void SideBySideFigures(const QString& folder)
         {"SciTE side by side: open to idle, 950 MB", "<= 0.65x", [&] { return BenchInputs::BigFile(folder); },
          "SciTE side by side: peak memory, 950 MB"},
     };
-    bool any = false;
+    // The floor under every open: an empty Qt main window of this program, beside SciTE's 10 MB.
+    const char* floorName = "SciTE side by side: an empty Qt window (the floor)";
+    bool any = wanted(floorName);
     for (const Case& c : cases)
         any = any || wanted(c.name) || (c.memoryName && wanted(c.memoryName));
     if (!any)
@@ -188,6 +195,7 @@ void SideBySideFigures(const QString& folder)
         return;
     }
     const QString ours = QCoreApplication::applicationDirPath() + QStringLiteral("/pyx-dudor");
+    double sciteTenMb = 0;
     for (const Case& c : cases) {
         const bool memory = c.memoryName && wanted(c.memoryName);
         if (!wanted(c.name) && !memory)
@@ -196,12 +204,23 @@ void SideBySideFigures(const QString& folder)
         // Inputs just written are flushed first: writing them back to disk while a program runs
         // would slow down whichever runs then.
         ::sync();
-        const Run theirs = medianRun(scite, file, display.name());
-        const Run mine = medianRun(ours, file, display.name());
+        const Run theirs = medianRun(scite, {file}, display.name());
+        const Run mine = medianRun(ours, {file}, display.name());
+        if (&c == &cases.first())
+            sciteTenMb = theirs.idleMs;
         if (wanted(c.name))
             row(c.name, mine.idleMs, theirs.idleMs, "ms", c.target);
         if (memory)
             row(c.memoryName, mine.peakMb, theirs.peakMb, "MB", "<= 0.6x");
+    }
+    if (wanted(floorName)) {
+        if (sciteTenMb == 0)
+            sciteTenMb = medianRun(scite, {cases.first().file()}, display.name()).idleMs;
+        // The benchmark's own child mode shows the window; it ends once it is idle.
+        const QStringList emptyWindow{QStringLiteral("--window"), folder + QStringLiteral("/app-floor"), QString(),
+                                      QString::number(QDateTime::currentMSecsSinceEpoch())};
+        const Run floor = medianRun(QCoreApplication::applicationFilePath(), emptyWindow, display.name());
+        row(floorName, floor.idleMs, sciteTenMb, "ms", "(what is left of 0.3x for the editor)");
     }
 }
 

@@ -15,7 +15,9 @@
 
 int main(int argc, char* argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen, but for the side-by-side figures, which start this program on an X display.
+    qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsSet("PYX_BENCH_PLATFORM") ? qgetenv("PYX_BENCH_PLATFORM")
+                                                                               : QByteArray("offscreen"));
     QApplication app(argc, argv);
     BenchSupport::g_appReadyAtMs = QDateTime::currentMSecsSinceEpoch();
     const QStringList args = QApplication::arguments();
