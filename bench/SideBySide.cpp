@@ -217,8 +217,8 @@ void SideBySideFigures(const QString& folder)
         if (sciteTenMb == 0)
             sciteTenMb = medianRun(scite, {cases.first().file()}, display.name()).idleMs;
         // The benchmark's own child mode shows the window; it ends once it is idle.
-        const QStringList emptyWindow{QStringLiteral("--window"), folder + QStringLiteral("/app-floor"), QString(),
-                                      QString::number(QDateTime::currentMSecsSinceEpoch())};
+        const QStringList emptyWindow{QStringLiteral("--window"), folder + QStringLiteral("/app-floor"),
+                                      QString(), QString::number(QDateTime::currentMSecsSinceEpoch())};
         const Run floor = medianRun(QCoreApplication::applicationFilePath(), emptyWindow, display.name());
         row(floorName, floor.idleMs, sciteTenMb, "ms", "(what is left of 0.3x for the editor)");
     }
