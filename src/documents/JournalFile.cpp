@@ -159,8 +159,7 @@ QByteArray EncodeHeader(const Base& base)
 QByteArray EncodeInsert(qint64 position, QByteArrayView bytes)
 {
     // Room for the whole record at once (an insert may be the whole text), then filled in order.
-    QByteArray record = LargeAllocations::Uninitialized(kRecordFrame + bytes.size());
-    record.resize(0);
+    QByteArray record = LargeAllocations::WithRoomFor(kRecordFrame + bytes.size());
     record += kInsert;
     put64(record, quint64(position));
     put64(record, quint64(bytes.size()));

@@ -259,8 +259,7 @@ QByteArray sortedLines(const QByteArray& selected, const QByteArray& lineEnd, Te
     if (count >= kParallelLines)
         std::inplace_merge(items.begin(), items.begin() + count / 2, items.end(), less);
 
-    QByteArray sorted = LargeAllocations::Uninitialized(selected.size() + 2);
-    sorted.resize(0);
+    QByteArray sorted = LargeAllocations::WithRoomFor(selected.size() + 2);
     for (int i = 0; i < count; ++i) {
         if (i > 0)
             sorted.append(lineEnd);

@@ -106,9 +106,10 @@ bool takeOver(const QByteArray& old, struct stat was, FileKeeping::Access access
            (now.st_mode & kModeBits) == (was.st_mode & kModeBits);
 }
 
-// Runs fill on the open descriptor, then flushes and syncs the data to disk. A failure is told by
-// the system's own reason (a full disk says so), not the toolkit's "Unknown error".
-QString fillAndSync(int fd, const FileKeeping::Fill& fill, qint64* length)
+// Runs fill on the open descriptor, then flushes what it wrote to the file (the caller syncs it to
+// disk, now or later). A failure is told by the system's own reason (a full disk says so), not the
+// toolkit's "Unknown error".
+QString fillAndFlush(int fd, const FileKeeping::Fill& fill, qint64* length)
 {
     QFile file;
     if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
@@ -166,7 +167,7 @@ Outcome Replace(const QString& path, const QString& shown, const Fill& fill, boo
         return {QString(), true};
 
     qint64 length = 0;
-    QString reason = fillAndSync(temp.fd, fill, &length);
+    QString reason = fillAndFlush(temp.fd, fill, &length);
     if (reason.isEmpty() && flush == Flush::Now && ::fdatasync(temp.fd) != 0)
         reason = errnoText(errno);
     if (!reason.isEmpty())
@@ -203,7 +204,7 @@ Rewritten Rewrite(const QString& path, const QString& shown, const Fill& fill)
     if (fd < 0)
         return {writeFailure(shown, errnoText(errno)), false};
     qint64 length = 0;
-    QString reason = fillAndSync(fd, fill, &length);
+    QString reason = fillAndFlush(fd, fill, &length);
     if (reason.isEmpty() && ::ftruncate(fd, length) != 0)
         reason = errnoText(errno);
     if (reason.isEmpty() && ::fdatasync(fd) != 0)

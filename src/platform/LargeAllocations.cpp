@@ -33,14 +33,19 @@
 #endif
 #endif
 
-#if defined(__linux__) && defined(MADV_HUGEPAGE) && !defined(PYX_KEEP_SANITIZER_NEW)
-
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 // Blocks from this size on start on a huge page and are rounded up to whole ones: at most half of
-// such a block is padding, and the padding is only memory once it is touched.
+// such a block is padding, and the padding is only memory once it is touched. Byte arrays from
+// this size on have the huge pages inside them asked for.
 constexpr std::size_t kLargeBlock = std::size_t(1) << 20;
+
+} // namespace
+
+#if defined(__linux__) && defined(MADV_HUGEPAGE) && !defined(PYX_KEEP_SANITIZER_NEW)
+
+namespace {
 
 void* allocate(std::size_t size)
 {
@@ -72,18 +77,15 @@ void* operator new(std::size_t size)
 
 namespace {
 
-constexpr qsizetype kLargeArray = qsizetype(1) << 20;
-
 // Before anything touches them: a page that was already written stays as it is.
 void adviseHugePages([[maybe_unused]] char* data, [[maybe_unused]] qsizetype size)
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-    if (size < kLargeArray)
+    if (std::size_t(size) < kLargeBlock)
         return;
-    constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
     const auto start = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t first = (start + kHuge - 1) & ~(kHuge - 1);
-    const std::uintptr_t end = (start + std::uintptr_t(size)) & ~(kHuge - 1);
+    const std::uintptr_t first = (start + kHugePage - 1) & ~std::uintptr_t(kHugePage - 1);
+    const std::uintptr_t end = (start + std::uintptr_t(size)) & ~std::uintptr_t(kHugePage - 1);
     if (end > first)
         madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
 #endif
@@ -97,6 +99,14 @@ QByteArray Uninitialized(qsizetype size)
 {
     QByteArray bytes(size, Qt::Uninitialized);
     adviseHugePages(bytes.data(), size);
+    return bytes;
+}
+
+QByteArray WithRoomFor(qsizetype size)
+{
+    QByteArray bytes = Uninitialized(size);
+    // Shortening keeps the memory: appending up to size neither moves nor grows it.
+    bytes.resize(0);
     return bytes;
 }
 

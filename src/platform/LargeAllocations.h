@@ -11,6 +11,8 @@ namespace LargeAllocations {
 
 // An array of size bytes whose content is not set yet.
 QByteArray Uninitialized(qsizetype size);
+// An empty array with room for size bytes, to be appended to.
+QByteArray WithRoomFor(qsizetype size);
 // A copy of bytes.
 QByteArray Copy(QByteArrayView bytes);
 
